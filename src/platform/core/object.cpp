@@ -1,0 +1,278 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace hex {
+namespace {
+
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;  // z first, then x, then y
+}
+
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d >= 359.9995f) d = 0.0f;
+    return d;
+}
+
+}  // namespace
+
+// ---- Transform ----
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_ && !owner_->watched_) {
+        // Already dirty: every descendant is dirty too (they are recomputed after us).
+        return;
+    }
+    worldDirty_ = true;
+    if (owner_->watched_ && owner_->inScene_) owner_->scene_->NotifyTransform(*owner_);
+    for (GameObject* child : children_) child->transform_.MarkWorldDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkWorldDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const {
+    const glm::mat3 m = glm::mat3_cast(localRotation_);
+    // Rotation = Ry * Rx * Rz; m is column-major (m[column][row]).
+    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    const float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: put the whole turn about y.
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                          glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->transform_.localToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+void Transform::SetPosition(const glm::vec3& world) {
+    if (parent_) {
+        SetLocalPosition(glm::vec3(glm::inverse(parent_->transform_.localToWorld()) *
+                                   glm::vec4(world, 1.0f)));
+    } else {
+        SetLocalPosition(world);
+    }
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->transform_.rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->transform_.rotation()) * world : world);
+}
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->transform_.lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) {
+    SetLocalRotation(localRotation_ * EulerToQuat(eulerDegrees));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+}
+
+Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject* newParent = parent ? parent->owner_ : nullptr;
+    if (newParent == parent_) {
+        if (newParent) {
+            // Re-parenting to the same parent moves the object to the end.
+            auto& siblings = newParent->transform_.children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+            siblings.push_back(owner_);
+        }
+        return;
+    }
+    for (Transform* t = parent; t; t = t->parent()) {
+        if (t == this) {
+            Log::Write("SetParent refused: " + owner_->name + " cannot be a child of its own descendant");
+            return;
+        }
+    }
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+    owner_->scene_->Attach(*owner_, parent);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
+        auto safe = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        SetLocalScale({safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)});
+    } else {
+        MarkWorldDirty();
+    }
+}
+
+void Transform::CompactChildren() const {
+    if (deadChildren_ == 0) return;
+    std::erase_if(children_, [this](GameObject* c) { return !c->alive() || c->transform_.parent_ != owner_; });
+    deadChildren_ = 0;
+}
+
+const std::vector<GameObject*>& Transform::children() const {
+    CompactChildren();
+    return children_;
+}
+
+Transform* Transform::GetChild(size_t index) const {
+    const auto& c = children();
+    return index < c.size() ? &c[index]->transform_ : nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+void Transform::RemoveChildLater(GameObject*) { ++deadChildren_; }
+
+// ---- Component ----
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+Scene& Component::scene() const { return gameObject_->scene(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && alive() && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject_ || !alive() || !gameObject_->inScene_ || !gameObject_->activeInHierarchy_) return;
+    if (enabled) {
+        gameObject_->scene_->Activate(*this);
+    } else if (enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Component::StartCoroutine(Sequence sequence) {
+    Engine* engine = gameObject_ ? gameObject_->scene_->engine() : nullptr;
+    if (!engine || !alive() || !gameObject_->activeInHierarchy()) {
+        // An inactive or detached owner cannot run a sequence: it is dropped.
+        return;
+    }
+    engine->scheduler().Start(*this, std::move(sequence));
+}
+
+void Component::StopAllCoroutines() {
+    if (Engine* engine = gameObject_ ? gameObject_->scene_->engine() : nullptr) {
+        engine->scheduler().StopSequences(*this);
+    }
+}
+
+void Component::Invoke(std::string name, double delay, std::function<void()> fn) {
+    if (Engine* engine = gameObject_ ? gameObject_->scene_->engine() : nullptr) {
+        engine->scheduler().Invoke(*this, std::move(name), delay, std::move(fn));
+    }
+}
+
+bool Component::IsInvoking(const std::string& name) const {
+    Engine* engine = gameObject_ ? gameObject_->scene_->engine() : nullptr;
+    return engine && engine->scheduler().IsInvoking(*this, name);
+}
+
+void Component::CancelInvoke(const std::string& name) {
+    if (Engine* engine = gameObject_ ? gameObject_->scene_->engine() : nullptr) {
+        engine->scheduler().CancelInvoke(*this, name);
+    }
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), scene_(&scene), life_(std::make_shared<ObjectLife>()) {
+    transform_.owner_ = this;
+}
+
+GameObject::~GameObject() {
+    life_->alive = false;
+    life_->memory = false;
+    for (auto& c : components_) {
+        c->life_->alive = false;
+        c->life_->memory = false;
+    }
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (inScene_ && alive()) {
+        const GameObject* p = transform_.parent_;
+        scene_->UpdateActive(*this, p ? p->activeInHierarchy_ : true);
+    }
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component,
+                                       Component::Cloner cloner, bool updates) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    c.life_ = std::make_shared<ObjectLife>();
+    c.cloner_ = cloner;
+    c.updates_ = updates;
+    components_.push_back(std::move(component));
+    if (inScene_ && alive()) {
+        if (updates) scene_->updaters_.push_back(&c);
+        if (activeInHierarchy_) scene_->Activate(c);
+    }
+    return c;
+}
+
+}  // namespace hex

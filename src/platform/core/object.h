@@ -1,0 +1,258 @@
+#pragma once
+// Scene objects, their transforms and the components that hang on them.
+//
+// Lifecycle of a component, in this order (the Scene carries it out):
+//   Awake      when it is added to an object that is active in the scene (else at
+//              the object's first activation);
+//   OnEnable   right after Awake, and at every later activation or enabling;
+//   Start      once, before its first Update: at the first-frame step of the
+//              frame after it was created (of the first frame for objects built
+//              before the first frame);
+//   Update     every frame while active and enabled (only for components that
+//              override it: per-frame work is opt-in);
+//   OnDisable  at deactivation, disabling, or destruction while enabled;
+//   OnDestroy  when it is destroyed (with its object, or at a scene unload).
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/sequence.h"
+
+namespace hex {
+
+class GameObject;
+class Component;
+class Scene;
+class Collider;
+class Collider2D;
+
+// Position, rotation and scale of an object relative to its parent. World
+// values are derived and cached; a change marks the subtree for recomputation.
+class Transform {
+public:
+    GameObject& gameObject() const { return *owner_; }
+
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalRotation(const glm::quat& q);
+    void SetLocalScale(const glm::vec3& s);
+    // Euler angles in degrees, applied z, then x, then y (the usual game-engine order).
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& world);
+    // World scale, ignoring rotation (exact for unrotated parents).
+    glm::vec3 lossyScale() const;
+    // Rotates about the object's own axes by Euler angles in degrees.
+    void Rotate(const glm::vec3& eulerDegrees);
+
+    const glm::mat4& localToWorld() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+    Transform* parent() const;
+    // Makes this a child of `parent` (null: a root), appended as its last child.
+    // With worldPositionStays the world placement is kept, else the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Live children in order.
+    const std::vector<GameObject*>& children() const;
+    size_t childCount() const { return children().size(); }
+    Transform* GetChild(size_t index) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void MarkWorldDirty();
+    void RemoveChildLater(GameObject* child);
+    void CompactChildren() const;
+
+    GameObject* owner_ = nullptr;
+    GameObject* parent_ = nullptr;
+    mutable std::vector<GameObject*> children_;
+    mutable size_t deadChildren_ = 0;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldDirty_ = true;
+};
+
+// The base of every behaviour that hangs on a scene object.
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    // Copies carry only authored state; the copy belongs to no object until added.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    // False once destroyed (with its object or alone).
+    bool alive() const { return life_ && life_->alive; }
+    const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+    // Timed sequences and scheduled calls owned by this component.
+    void StartCoroutine(Sequence sequence);
+    void StopAllCoroutines();
+    void Invoke(std::string name, double delay, std::function<void()> fn);
+    bool IsInvoking(const std::string& name) const;
+    void CancelInvoke(const std::string& name = {});
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+    GameObject* gameObject_ = nullptr;
+    std::shared_ptr<ObjectLife> life_;
+    Cloner cloner_ = nullptr;
+    bool enabled_ = true;
+    bool awake_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool updates_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+};
+
+// True when T overrides Component::Update (only those are called every frame).
+template <class T>
+constexpr bool kHasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+
+// A node of the scene: name, tag, layer, active flag, transform and components.
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    std::string tag;
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    bool alive() const { return life_->alive; }
+    bool isTemplate() const { return template_; }
+    bool persistent() const { return persistent_; }
+    const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+    // The first component of type T (or derived), or null.
+    template <class T>
+    T* GetComponent() const;
+    // The first T on this object or its descendants, depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Engine services that cache world placements (physics) ask to be told when
+    // this object's world transform changes; see Scene::SetTransformListener.
+    void SetTransformWatched(bool watched) { watched_ = watched; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    GameObject(Scene& scene, std::string name);
+    Component& AttachComponent(std::unique_ptr<Component> component, Component::Cloner cloner,
+                               bool updates);
+
+    Scene* scene_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<ObjectLife> life_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool template_ = false;
+    bool inScene_ = false;
+    bool persistent_ = false;
+    bool destroying_ = false;
+    bool watched_ = false;
+};
+
+template <class T>
+Ref<T>::Ref(T* object) : RefBase(object, object ? object->life() : nullptr) {}
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    Component::Cloner cloner = nullptr;
+    if constexpr (std::is_copy_constructible_v<T>) {
+        cloner = [](const Component& c) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        };
+    }
+    return static_cast<T&>(AttachComponent(std::move(component), cloner, kHasUpdate<T>));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (c->alive()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !template_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : transform_.children()) {
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_ && !template_) return out;
+    for (const auto& c : components_) {
+        if (c->alive()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    }
+    for (GameObject* child : transform_.children()) {
+        auto sub = child->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+}  // namespace hex

@@ -1,0 +1,375 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+#include "platform/core/clone_context.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace hex {
+
+Scene::Scene(Engine* engine) : engine_(engine) {}
+
+Scene::~Scene() { Unload(true); }
+
+GameObject& Scene::NewObject(std::string name) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    return *objects_.back();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    GameObject& object = NewObject(std::move(name));
+    if (parent && parent->gameObject().isTemplate()) {
+        object.template_ = true;
+        object.transform_.parent_ = &parent->gameObject();
+        parent->children_.push_back(&object);
+        return object;
+    }
+    Attach(object, parent);
+    EnterScene(object);
+    return object;
+}
+
+GameObject& Scene::CreateTemplate(std::string name) {
+    GameObject& object = NewObject(std::move(name));
+    object.template_ = true;
+    return object;
+}
+
+void Scene::Attach(GameObject& object, Transform* parent) {
+    GameObject* old = object.transform_.parent_;
+    if (old) {
+        auto& siblings = old->transform_.children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    } else if (object.inScene_) {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+    }
+    GameObject* p = parent ? &parent->gameObject() : nullptr;
+    object.transform_.parent_ = p;
+    if (p) {
+        p->transform_.children_.push_back(&object);
+    } else {
+        roots_.push_back(&object);
+    }
+    object.transform_.MarkWorldDirty();
+    if (object.inScene_) {
+        if (p && p->persistent_ && !object.persistent_) {
+            // A child of a surviving object survives with it.
+            std::vector<GameObject*> stack{&object};
+            while (!stack.empty()) {
+                GameObject* o = stack.back();
+                stack.pop_back();
+                o->persistent_ = true;
+                for (GameObject* c : o->transform_.children_) stack.push_back(c);
+            }
+        }
+        UpdateActive(object, p ? p->activeInHierarchy_ : true);
+    }
+}
+
+void Scene::EnterScene(GameObject& root) {
+    // Every object of the tree joins the scene, then the active ones wake up,
+    // parents before children.
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it) {
+            stack.push_back(*it);
+        }
+    }
+    const GameObject* parent = root.transform_.parent_;
+    const bool persistent = parent && parent->persistent_;
+    for (GameObject* o : order) {
+        o->inScene_ = true;
+        o->template_ = false;
+        o->persistent_ = persistent;
+        ++liveObjects_;
+        for (auto& c : o->components_) {
+            if (c->updates_) updaters_.push_back(c.get());
+        }
+    }
+    for (GameObject* o : order) {
+        const GameObject* p = o->transform_.parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (p ? p->activeInHierarchy_ : true);
+    }
+    for (GameObject* o : order) {
+        if (!o->alive() || !o->activeInHierarchy_) continue;
+        // Awake may add components: walk by index.
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.alive() && o->activeInHierarchy_) Activate(c);
+        }
+    }
+}
+
+void Scene::Activate(Component& c) {
+    if (!c.awake_) {
+        c.awake_ = true;
+        c.Awake();
+        if (!c.alive() || !c.gameObject_->activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+        if (!c.alive()) return;
+    }
+    if (c.enabled_ && !c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Scene::Deactivate(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+    if (engine_) engine_->scheduler().StopSequences(c);
+}
+
+void Scene::UpdateActive(GameObject& object, bool parentActive) {
+    const bool now = object.activeSelf_ && parentActive && object.alive();
+    if (now == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = now;
+    if (!now) {
+        for (auto& c : object.components_) {
+            if (c->alive()) Deactivate(*c);
+        }
+    } else {
+        for (size_t i = 0; i < object.components_.size(); ++i) {
+            Component& c = *object.components_[i];
+            if (c.alive() && object.activeInHierarchy_) Activate(c);
+        }
+    }
+    // Children see the new state (copy: hooks may re-parent).
+    std::vector<GameObject*> kids = object.transform_.children_;
+    for (GameObject* child : kids) {
+        if (child->alive() && child->transform_.parent_ == &object) {
+            UpdateActive(*child, object.activeInHierarchy_);
+        }
+    }
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
+    return CloneTree(original, parent, false, nullptr, nullptr);
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+    return CloneTree(original, parent, true, &position, &rotation);
+}
+
+GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool placeInWorld,
+                             const glm::vec3* position, const glm::quat* rotation) {
+    CloneContext context;
+    // 1. The objects, mirroring the original tree.
+    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+    std::vector<std::pair<const GameObject*, GameObject*>> stack;
+    GameObject& root = NewObject(original.name);
+    stack.push_back({&original, &root});
+    while (!stack.empty()) {
+        auto [from, to] = stack.back();
+        stack.pop_back();
+        to->tag = from->tag;
+        to->layer = from->layer;
+        to->activeSelf_ = from->activeSelf_;
+        to->transform_.localPosition_ = from->transform_.localPosition_;
+        to->transform_.localRotation_ = from->transform_.localRotation_;
+        to->transform_.localScale_ = from->transform_.localScale_;
+        to->watched_ = false;
+        context.Map(from, to, to->life_);
+        pairs.push_back({from, to});
+        for (GameObject* child : from->transform_.children()) {
+            GameObject& copy = NewObject(child->name);
+            copy.transform_.parent_ = to;
+            to->transform_.children_.push_back(&copy);
+            stack.push_back({child, &copy});
+        }
+    }
+    // 2. The components, copied with their authored values.
+    for (auto [from, to] : pairs) {
+        for (const auto& c : from->components_) {
+            if (!c->alive()) continue;
+            if (!c->cloner_) {
+                Log::Write("Instantiate: a component of " + from->name + " cannot be copied");
+                continue;
+            }
+            std::unique_ptr<Component> copy = c->cloner_(*c);
+            copy->gameObject_ = to;
+            copy->life_ = std::make_shared<ObjectLife>();
+            copy->cloner_ = c->cloner_;
+            copy->updates_ = c->updates_;
+            context.Map(c.get(), copy.get(), copy->life_);
+            to->components_.push_back(std::move(copy));
+        }
+    }
+    // 3. References into the original tree now point into the copy.
+    context.Fixup();
+    // 4. Into the scene, placed, then awake.
+    Attach(root, parent);
+    if (placeInWorld) {
+        root.transform_.SetPosition(*position);
+        root.transform_.SetRotation(*rotation);
+    }
+    EnterScene(root);
+    return root;
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (!object || !object->alive() || object->destroying_) return;
+    if (object->template_ || !object->inScene_) {
+        // Templates leave with their scene; destroying one only hides it from copies.
+        object->life_->alive = false;
+        return;
+    }
+    GameObject* parent = object->transform_.parent_;
+    DestroyTree(*object);
+    if (parent) {
+        parent->transform_.RemoveChildLater(object);
+    } else {
+        RemoveRootLater(object);
+    }
+}
+
+void Scene::DestroyTree(GameObject& root) {
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->alive() || o->destroying_) continue;
+        o->destroying_ = true;
+        order.push_back(o);
+        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it) {
+            stack.push_back(*it);
+        }
+    }
+    for (GameObject* o : order) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.alive()) Deactivate(c);
+        }
+    }
+    for (GameObject* o : order) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.alive() && c.awake_) c.OnDestroy();
+        }
+    }
+    for (GameObject* o : order) {
+        o->activeInHierarchy_ = false;
+        o->life_->alive = false;
+        for (auto& c : o->components_) c->life_->alive = false;
+        --liveObjects_;
+    }
+}
+
+void Scene::DestroyComponent(Component& c) {
+    if (!c.alive()) return;
+    Deactivate(c);
+    if (c.awake_) c.OnDestroy();
+    c.life_->alive = false;
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+    if (!object.alive() || !object.inScene_) return;
+    if (object.transform_.parent_) {
+        Log::Write("DontDestroyOnLoad: " + object.name + " is made a root object to survive loads");
+        object.transform_.SetParent(nullptr, true);
+    }
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->persistent_ = true;
+        for (GameObject* c : o->transform_.children_) stack.push_back(c);
+    }
+}
+
+void Scene::RemoveRootLater(GameObject*) { ++deadRoots_; }
+
+void Scene::CompactRoots() const {
+    if (deadRoots_ == 0) return;
+    std::erase_if(roots_, [](GameObject* o) { return !o->alive(); });
+    deadRoots_ = 0;
+}
+
+const std::vector<GameObject*>& Scene::roots() const {
+    CompactRoots();
+    return roots_;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    std::vector<GameObject*> stack(roots().rbegin(), roots().rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->alive()) continue;
+        if (o->name == name) return o;
+        const auto& kids = o->transform_.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+void Scene::RunStarts() {
+    // Components queued during this step start in the next frame.
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+        c->startQueued_ = false;
+        if (!c->alive() || c->started_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again at its next activation
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Scene::RunUpdates() {
+    const size_t count = updaters_.size();  // components added during the step wait a frame
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = updaters_[i];
+        if (c->started_ && c->enabled_ && c->alive() && c->gameObject_->activeInHierarchy_) {
+            c->Update();
+        }
+    }
+}
+
+void Scene::EndOfFrame() {
+    std::erase_if(updaters_, [](Component* c) { return !c->alive(); });
+    CompactRoots();
+}
+
+void Scene::Unload(bool everything) {
+    unloading_ = true;
+    std::vector<GameObject*> doomed;
+    for (GameObject* root : roots()) {
+        if (root->alive() && (everything || !root->persistent_)) doomed.push_back(root);
+    }
+    for (GameObject* root : doomed) Destroy(root);
+    // Release the memory of everything that does not survive.
+    std::vector<std::unique_ptr<GameObject>> kept;
+    std::vector<std::unique_ptr<GameObject>> released;
+    for (auto& o : objects_) {
+        if (!everything && o->persistent_ && o->alive()) {
+            kept.push_back(std::move(o));
+        } else {
+            released.push_back(std::move(o));
+        }
+    }
+    objects_ = std::move(kept);
+    std::erase_if(updaters_, [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
+    std::erase_if(pendingStart_, [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
+    CompactRoots();
+    for (auto& o : objects_) {
+        std::erase_if(o->transform_.children_, [](GameObject* c) { return !c->alive(); });
+        o->transform_.deadChildren_ = 0;
+    }
+    released.clear();  // destructors mark the memory unreadable for every reference
+    unloading_ = false;
+}
+
+}  // namespace hex

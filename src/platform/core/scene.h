@@ -1,0 +1,105 @@
+#pragma once
+// The scene: every object of the loaded scene, the templates it copies from, and
+// the objects that survive scene loads.
+//
+// Memory of destroyed objects is kept until the scene is unloaded, so that no
+// reference ever dangles; a destroyed object is out of the frame, the drawing
+// and the physics at once.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace hex {
+
+class Engine;
+
+class Scene {
+public:
+    explicit Scene(Engine* engine = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine* engine() const { return engine_; }
+
+    // A new active object, a root or the last child of `parent`. A child of a
+    // template belongs to that template.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A new template root: inspectable and copyable, never in the frame, drawn or
+    // touched by physics.
+    GameObject& CreateTemplate(std::string name);
+
+    // A deep copy of `original` (a template or a live object). References that
+    // point into the original's own tree point into the copy. With a parent the
+    // copy keeps the original's local placement under it.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // A deep copy placed at a world position and rotation.
+    GameObject& Instantiate(const GameObject& original, const glm::vec3& position,
+                            const glm::quat& rotation, Transform* parent = nullptr);
+
+    // Destroys an object and its children at once: disable and destroy hooks run,
+    // references test false. Destroying a destroyed object does nothing.
+    void Destroy(GameObject* object);
+    void Destroy(GameObject& object) { Destroy(&object); }
+    // Destroys one component (its object stays).
+    void DestroyComponent(Component& component);
+
+    // Moves a root object (with its children) out of the scene's unload.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Live root objects in creation order.
+    const std::vector<GameObject*>& roots() const;
+    // The first live object with this name, depth first over the roots; null if none.
+    GameObject* Find(const std::string& name) const;
+    size_t liveObjectCount() const { return liveObjects_; }
+
+    // Frame steps, called by the engine in the documented order.
+    void RunStarts();
+    void RunUpdates();
+    void EndOfFrame();
+    // Destroys every object that does not survive loads and releases its memory
+    // (and, with everything, the persistent ones too).
+    void Unload(bool everything = false);
+
+    // Engine services that cache world placements are told of transform changes
+    // of objects marked with GameObject::SetTransformWatched.
+    void SetTransformListener(std::function<void(GameObject&)> listener) {
+        transformListener_ = std::move(listener);
+    }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    GameObject& NewObject(std::string name);
+    GameObject& CloneTree(const GameObject& original, Transform* parent, bool keepWorld,
+                          const glm::vec3* position, const glm::quat* rotation);
+    void Attach(GameObject& object, Transform* parent);
+    void EnterScene(GameObject& object);
+    void UpdateActive(GameObject& object, bool parentActive);
+    void Activate(Component& c);
+    void Deactivate(Component& c);
+    void DestroyTree(GameObject& object);
+    void RemoveRootLater(GameObject* root);
+    void CompactRoots() const;
+    void NotifyTransform(GameObject& object) {
+        if (transformListener_) transformListener_(object);
+    }
+
+    Engine* engine_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, for memory
+    mutable std::vector<GameObject*> roots_;
+    mutable size_t deadRoots_ = 0;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> pendingStart_;
+    size_t liveObjects_ = 0;
+    bool unloading_ = false;
+    std::function<void(GameObject&)> transformListener_;
+};
+
+}  // namespace hex

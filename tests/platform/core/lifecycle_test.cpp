@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace hex {
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string id;
+    bool spawnOnStart = false;
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override {
+        Note("Start");
+        if (spawnOnStart) {
+            GameObject& o = scene().CreateObject("late");
+            o.AddComponent<Recorder>().id = id + ".late";
+        }
+    }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* what) {
+        if (gEvents) gEvents->push_back(id + ":" + what);
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { gEvents = &events; }
+    void TearDown() override { gEvents = nullptr; }
+    std::vector<std::string> Take() {
+        std::vector<std::string> out;
+        out.swap(events);
+        return out;
+    }
+    Engine engine;
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(LifecycleTest, ComponentsCreatedBeforeAndDuringFramesFollowOneOrder) {
+    GameObject& a = engine.scene().CreateObject("a");
+    Recorder& ra = a.AddComponent<Recorder>();
+    // The id is set after AddComponent, so the creation hooks note an empty id.
+    ra.id = "a";
+    ra.spawnOnStart = true;
+    EXPECT_EQ(Take(), (Events{":Awake", ":OnEnable"}));
+
+    engine.Step(1.0 / 30);
+    // The object spawned inside Start wakes at once, starts in the next frame.
+    EXPECT_EQ(Take(), (Events{"a:Start", ":Awake", ":OnEnable", "a:Update"}));
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(Take(), (Events{"a.late:Start", "a:Update", "a.late:Update"}));
+
+    a.SetActive(false);
+    EXPECT_EQ(Take(), (Events{"a:OnDisable"}));
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(Take(), (Events{"a.late:Update"}));
+    a.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"a:OnEnable"}));
+    engine.scene().Destroy(a);
+    EXPECT_EQ(Take(), (Events{"a:OnDisable", "a:OnDestroy"}));
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(Take(), (Events{"a.late:Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesAtFirstActivation) {
+    GameObject& parent = engine.scene().CreateObject("parent");
+    parent.SetActive(false);
+    GameObject& child = engine.scene().CreateObject("child", &parent.transform());
+    child.AddComponent<Recorder>().id = "c";
+    EXPECT_TRUE(Take().empty());
+    engine.Step(1.0 / 30);
+    EXPECT_TRUE(Take().empty());
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (Events{"c:Awake", "c:OnEnable"}));
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(Take(), (Events{"c:Start", "c:Update"}));
+}
+
+struct Item : Component {
+    int value = 0;
+};
+
+TEST_F(LifecycleTest, DestroyedReferenceTestsFalseButFieldsStayReadable) {
+    GameObject& o = engine.scene().CreateObject("item");
+    Item& item = o.AddComponent<Item>();
+    item.value = 42;
+    Ref<Item> ref(&item);
+    Ref<GameObject> objectRef(&o);
+    EXPECT_TRUE(ref);
+    engine.scene().Destroy(o);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objectRef);
+    ASSERT_NE(ref.get(), nullptr);
+    EXPECT_EQ(ref->value, 42);
+    EXPECT_EQ(engine.scene().Find("item"), nullptr);
+    engine.scene().Unload();
+    EXPECT_EQ(ref.get(), nullptr);  // memory released with the scene: never dangles
+}
+
+TEST_F(LifecycleTest, DestroyRemovesChildrenAtOnce) {
+    GameObject& hex = engine.scene().CreateObject("hex");
+    GameObject& oldVisual = engine.scene().CreateObject("old", &hex.transform());
+    GameObject& newVisual = engine.scene().CreateObject("new", &hex.transform());
+    engine.scene().Destroy(oldVisual);
+    ASSERT_EQ(hex.transform().childCount(), 1u);
+    EXPECT_EQ(&hex.transform().GetChild(0)->gameObject(), &newVisual);
+}
+
+}  // namespace
+}  // namespace hex
