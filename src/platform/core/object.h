@@ -122,6 +122,19 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Physics trigger calls, to every component of both objects of a pair.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    // Pointer calls on the collider that was pressed: press, every frame while
+    // held, release (to the pressed collider wherever the pointer is).
+    virtual void OnMouseDown() {}
+    virtual void OnMouseDrag() {}
+    virtual void OnMouseUp() {}
+
 private:
     friend class GameObject;
     friend class Scene;
