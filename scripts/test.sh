@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: once in a normal build, then again in
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+#   scripts/test.sh [--quick]    (--quick skips the sanitizer run)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+jobs=$(nproc 2>/dev/null || echo 2)
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "== build and test"
+"$here/scripts/setup.sh" --build-dir "$here/build"
+ctest --test-dir "$here/build" -j"$jobs" --output-on-failure --timeout 600
+
+if [ "$quick" -eq 0 ]; then
+  echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+  "$here/scripts/setup.sh" --build-dir "$here/build-sanitize" --sanitize
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    ctest --test-dir "$here/build-sanitize" -j"$jobs" --output-on-failure --timeout 900
+fi
+echo "== all tests passed"
