@@ -1,0 +1,68 @@
+#pragma once
+// The automation runner's script language: one command per line.
+//
+//   wait SECONDS | frames N
+//   press TARGET | move TARGET | release | tap TARGET | drag TARGET TARGET [SECONDS]
+//   set-int KEY VALUE | set-float KEY VALUE | set-string KEY VALUE | reload
+//   dump | expect PATH OP VALUE
+//   # a comment
+//
+// TARGET is X,Y in reference-canvas pixels (origin bottom left), slot:N, hex:ID
+// or ui:NAME. PATH names a value of the dump (store.level, board[3].item,
+// texts.elementCompletedTxt); OP is one of == != < <= > >= contains !contains;
+// VALUE is JSON (a bare word is a string).
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hex::app {
+
+struct Target {
+    enum class Kind { Point, Slot, Hex, Ui };
+    Kind kind = Kind::Point;
+    float x = 0.0f;
+    float y = 0.0f;
+    int id = 0;        // slot position or hexagon ID
+    std::string name;  // UI object name
+};
+
+struct Command {
+    enum class Kind {
+        Wait, Frames, Press, Move, Release, Tap, Drag,
+        SetInt, SetFloat, SetString, Reload, Dump, Expect
+    };
+    Kind kind = Kind::Dump;
+    int line = 0;
+    double seconds = 0.0;  // wait, drag
+    long frames = 0;
+    Target from;           // press, move, tap, drag
+    Target to;             // drag
+    std::string key;       // set-*
+    int intValue = 0;
+    float floatValue = 0.0f;
+    std::string text;      // set-string value; expect path
+    std::string op;        // expect
+    nlohmann::json expected;
+};
+
+// Parses one line. A blank or comment line gives no command and no error; a bad
+// line gives the error text "line N: ..." and no command.
+struct ParsedLine {
+    std::optional<Command> command;
+    std::string error;
+};
+ParsedLine ParseLine(std::string_view line, int lineNumber);
+
+// Parses a whole script; stops at the first bad line (its error in *error).
+std::vector<Command> ParseScript(std::string_view text, std::string* error);
+
+// Applies an expect command's operator to a value of the dump; the reason when false.
+bool CheckExpectation(const Command& expect, const nlohmann::json& dump, std::string* why);
+
+// Looks a dotted path with [n] indices up in a JSON value; null when absent.
+const nlohmann::json* LookUpPath(const nlohmann::json& root, std::string_view path);
+
+}  // namespace hex::app
