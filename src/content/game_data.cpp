@@ -1,0 +1,342 @@
+#include "content/game_data.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace hex::content {
+namespace {
+
+using nlohmann::json;
+
+const char* const kLandTypes[] = {"NONE",  "Water",   "V1",          "V2",      "V3",
+                                   "Trees", "WaterStorage", "Tractor", "House",
+                                   "Electricity", "Factory", "Vehicle", "Farm"};
+
+// Reads fields of one file, remembering the first fault with its place.
+class Reader {
+public:
+    Reader(std::string file, std::string* error) : file_(std::move(file)), error_(error) {}
+
+    bool ok() const { return ok_; }
+
+    bool Fail(const std::string& path, const std::string& expected) {
+        if (ok_) {
+            *error_ = file_ + ": " + (path.empty() ? "/" : path) + ": expected " + expected;
+            ok_ = false;
+        }
+        return false;
+    }
+
+    const json* Field(const json& object, const std::string& path, const char* key, bool required) {
+        if (!ok_) return nullptr;
+        if (!object.is_object()) {
+            Fail(path, "an object");
+            return nullptr;
+        }
+        auto it = object.find(key);
+        if (it == object.end()) {
+            if (required) Fail(path + "/" + key, "a value (it is missing)");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    template <class T>
+    void Number(const json& object, const std::string& path, const char* key, double lo, double hi,
+                T* out, bool required = true) {
+        const json* v = Field(object, path, key, required);
+        if (!v) return;
+        const bool whole = std::is_integral_v<T>;
+        if (!v->is_number() || (whole && !v->is_number_integer())) {
+            Fail(path + "/" + key, whole ? "a whole number" : "a number");
+            return;
+        }
+        const double d = v->get<double>();
+        if (!(d >= lo && d <= hi)) {
+            std::ostringstream range;
+            range << (whole ? "a whole number" : "a number") << " from " << lo << " to " << hi;
+            Fail(path + "/" + key, range.str());
+            return;
+        }
+        *out = static_cast<T>(d);
+    }
+
+    void String(const json& object, const std::string& path, const char* key, std::string* out,
+                bool required = true) {
+        const json* v = Field(object, path, key, required);
+        if (!v) return;
+        if (!v->is_string() || v->get<std::string>().empty()) {
+            Fail(path + "/" + key, "a non-empty text");
+            return;
+        }
+        *out = v->get<std::string>();
+    }
+
+    void LandType(const json& object, const std::string& path, const char* key, std::string* out) {
+        String(object, path, key, out);
+        if (ok_ && !IsLandTypeName(*out)) {
+            Fail(path + "/" + key, "a land type (Water, V1, V2, V3, Trees, WaterStorage, Tractor, House, "
+                                   "Electricity, Factory, Vehicle or Farm), not \"" + *out + "\"");
+        }
+    }
+
+    void Vec3(const json& object, const std::string& path, const char* key, glm::vec3* out,
+              bool required = true) {
+        const json* v = Field(object, path, key, required);
+        if (!v) return;
+        if (!v->is_array() || v->size() != 3) {
+            Fail(path + "/" + key, "three numbers [x, y, z]");
+            return;
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            if (!(*v)[i].is_number() || !std::isfinite((*v)[i].get<double>()) ||
+                std::abs((*v)[i].get<double>()) > 1e5) {
+                Fail(path + "/" + key + "/" + std::to_string(i), "a number from -100000 to 100000");
+                return;
+            }
+            (*out)[static_cast<int>(i)] = (*v)[i].get<float>();
+        }
+    }
+
+    const json* Array(const json& object, const std::string& path, const char* key, size_t minSize,
+                      size_t maxSize) {
+        const json* v = Field(object, path, key, true);
+        if (!v) return nullptr;
+        if (!v->is_array() || v->size() < minSize || v->size() > maxSize) {
+            Fail(path + "/" + key, "a list of " + std::to_string(minSize) + " to " +
+                                       std::to_string(maxSize) + " entries");
+            return nullptr;
+        }
+        return v;
+    }
+
+private:
+    std::string file_;
+    std::string* error_;
+    bool ok_ = true;
+};
+
+bool ReadJson(const std::string& path, json* out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read (missing or not readable)";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        *out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The parser's byte offset becomes a line and column.
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        *error = path + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                 ": expected valid JSON";
+        return false;
+    }
+    return true;
+}
+
+bool ReadElements(const std::string& path, GameData* data, std::string* error) {
+    json root;
+    if (!ReadJson(path, &root, error)) return false;
+    Reader r(path, error);
+    const json* list = r.Array(root, "", "elements", 1, 64);
+    if (!list) return false;
+    std::set<int> ids;
+    std::set<std::string> types;
+    for (size_t i = 0; i < list->size() && r.ok(); ++i) {
+        const json& e = (*list)[i];
+        const std::string at = "/elements/" + std::to_string(i);
+        ElementDef d;
+        d.id = static_cast<int>(i);
+        r.String(e, at, "name", &d.name);
+        r.LandType(e, at, "tileType", &d.tileType);
+        r.Number(e, at, "detectorSize", 0.1, 100.0, &d.detectorSize);
+        r.Number(e, at, "initialPrice", 0.0, 1e9, &d.initialPrice);
+        r.String(e, at, "cardTitle", &d.cardTitle);
+        if (const json* u = r.Field(e, at, "unlockable", false)) {
+            if (!u->is_boolean()) r.Fail(at + "/unlockable", "true or false");
+            else d.unlockable = u->get<bool>();
+        }
+        if (const json* chain = r.Array(e, at, "chain", 1, 8)) {
+            for (size_t k = 0; k < chain->size(); ++k) {
+                if (!(*chain)[k].is_string() || (*chain)[k].get<std::string>().empty()) {
+                    r.Fail(at + "/chain/" + std::to_string(k), "an item name");
+                    break;
+                }
+                d.chain.push_back((*chain)[k].get<std::string>());
+            }
+        }
+        if (!r.ok()) break;
+        if (d.tileType == "NONE" || d.tileType == "V1" || d.tileType == "V2" || d.tileType == "V3") {
+            r.Fail(at + "/tileType", "the land of an element (not NONE or plain land)");
+        } else if (!types.insert(d.tileType).second) {
+            r.Fail(at + "/tileType", "a land type no other element has");
+        }
+        ids.insert(d.id);
+        data->elements.push_back(std::move(d));
+    }
+    return r.ok();
+}
+
+bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
+    json root;
+    if (!ReadJson(path, &root, error)) return false;
+    Reader r(path, error);
+    r.Number(root, "", "neighborChangeSpeed", 0.01, 1000.0, &t->neighborChangeSpeed);
+    r.Vec3(root, "", "offsetFinalItemOverLand", &t->offsetFinalItemOverLand);
+    r.Number(root, "", "upgradeElementPriceRate", 0.0, 1e8, &t->upgradeElementPriceRate);
+    r.Vec3(root, "", "offsetLastItemUI", &t->offsetLastItemUI);
+    r.Number(root, "", "mergeTutorialElementID", 0.0, 63.0, &t->mergeTutorialElementID);
+    r.Number(root, "", "numberOfItemInMergeTutorial", 0.0, 100.0, &t->numberOfItemInMergeTutorial);
+    r.Number(root, "", "vibrationDelay", 0.0, 10.0, &t->vibrationDelay);
+    r.Number(root, "", "controlSpeed", 0.0, 1000.0, &t->controlSpeed);
+    r.Number(root, "", "minDirectionToStartMoveCam", 0.0, 1000.0, &t->minDirectionToStartMoveCam);
+    r.Number(root, "", "mainMenuFov", 1.0, 170.0, &t->mainMenuFov);
+    r.Number(root, "", "minFOV", 1.0, 170.0, &t->minFOV);
+    r.Number(root, "", "maxFOV", 1.0, 170.0, &t->maxFOV);
+    r.Vec3(root, "", "playCameraOffset", &t->playCameraOffset);
+    r.Vec3(root, "", "playCameraEuler", &t->playCameraEuler);
+    r.Vec3(root, "", "menuCameraOffset", &t->menuCameraOffset);
+    r.Vec3(root, "", "menuCameraEuler", &t->menuCameraEuler);
+    r.Number(root, "", "panMargin", 0.0, 1000.0, &t->panMargin);
+    if (r.ok() && t->minFOV > t->maxFOV) r.Fail("/minFOV", "a number not above maxFOV");
+    return r.ok();
+}
+
+bool ReadStates(const std::string& dir, const std::string& path, GameData* data, std::string* error) {
+    json root;
+    if (!ReadJson(path, &root, error)) return false;
+    Reader r(path, error);
+    const json* list = r.Array(root, "", "states", 1, 1000);
+    if (!list) return false;
+    for (size_t i = 0; i < list->size() && r.ok(); ++i) {
+        const json& s = (*list)[i];
+        const std::string at = "/states/" + std::to_string(i);
+        StateDef d;
+        d.id = static_cast<int>(i);
+        r.String(s, at, "name", &d.name);
+        r.String(s, at, "map", &d.mapFile);
+        const json* levels = r.Array(s, at, "levels", 1, 1000);
+        if (!r.ok()) break;
+        if (d.mapFile.find("..") != std::string::npos || d.mapFile.front() == '/') {
+            r.Fail(at + "/map", "a file name inside data/maps");
+            break;
+        }
+        for (size_t k = 0; k < levels->size() && r.ok(); ++k) {
+            const json& l = (*levels)[k];
+            const std::string lat = at + "/levels/" + std::to_string(k);
+            LevelDef ld;
+            r.Number(l, lat, "elmentsInLevel", 1.0, 50.0, &ld.elementsInLevel);
+            r.Number(l, lat, "cardsPerStar", 0.0, 1e6, &ld.cardsPerStar);
+            r.Number(l, lat, "camFOV", 1.0, 170.0, &ld.camFOV);
+            if (r.Field(l, lat, "cameraPos", false)) {
+                r.Vec3(l, lat, "cameraPos", &ld.cameraPos);
+                ld.hasCameraPos = true;
+            }
+            d.levels.push_back(ld);
+        }
+        if (!r.ok()) break;
+        if (!LoadMap(dir + "/maps/" + d.mapFile, &d.map, error)) return false;
+        if (d.map.areas.size() < d.levels.size()) {
+            r.Fail(at + "/levels", "no more levels than the map " + d.mapFile + " has areas (" +
+                                       std::to_string(d.map.areas.size()) + ")");
+            break;
+        }
+        data->states.push_back(std::move(d));
+    }
+    return r.ok();
+}
+
+}  // namespace
+
+glm::vec3 MapDef::Position(const HexDef& h) const {
+    const float shift = (h.row % 2 != 0) ? hexSizeX * 0.5f : 0.0f;
+    return {origin.x + shift + hexSizeX * static_cast<float>(h.col), h.height,
+            origin.y + hexSizeZ * static_cast<float>(h.row)};
+}
+
+bool IsLandTypeName(const std::string& name) {
+    for (const char* t : kLandTypes) {
+        if (name == t) return true;
+    }
+    return false;
+}
+
+bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
+    json root;
+    if (!ReadJson(path, &root, error)) return false;
+    Reader r(path, error);
+    MapDef m;
+    m.file = path;
+    r.Number(root, "", "hexSizeX", 0.01, 100.0, &m.hexSizeX);
+    r.Number(root, "", "hexSizeZ", 0.01, 100.0, &m.hexSizeZ);
+    r.Number(root, "", "hexRadius", 0.01, 100.0, &m.hexRadius);
+    glm::vec3 origin(0.0f);
+    r.Vec3(root, "", "origin", &origin, false);
+    m.origin = {origin.x, origin.z};
+    const json* areas = r.Array(root, "", "areas", 1, 1000);
+    std::set<std::pair<int, int>> cells;
+    for (size_t a = 0; areas && a < areas->size() && r.ok(); ++a) {
+        const json& area = (*areas)[a];
+        const std::string at = "/areas/" + std::to_string(a);
+        AreaDef ad;
+        r.String(area, at, "name", &ad.name);
+        const json* hexes = r.Array(area, at, "hexes", 1, 200000);
+        for (size_t i = 0; hexes && i < hexes->size() && r.ok(); ++i) {
+            const json& h = (*hexes)[i];
+            const std::string hat = at + "/hexes/" + std::to_string(i);
+            HexDef hd;
+            r.Number(h, hat, "col", -100000.0, 100000.0, &hd.col);
+            r.Number(h, hat, "row", -100000.0, 100000.0, &hd.row);
+            r.Number(h, hat, "y", -100.0, 100.0, &hd.height);
+            r.LandType(h, hat, "type", &hd.type);
+            if (r.ok() && !cells.insert({hd.col, hd.row}).second) {
+                r.Fail(hat, "a grid cell no other hexagon of the map takes");
+            }
+            ad.hexes.push_back(hd);
+        }
+        m.areas.push_back(std::move(ad));
+    }
+    if (!r.ok()) return false;
+    *out = std::move(m);
+    return true;
+}
+
+bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
+    GameData data;
+    if (!ReadElements(dir + "/elements.json", &data, error)) return false;
+    if (!ReadTuning(dir + "/tuning.json", &data.tuning, error)) return false;
+    if (!ReadStates(dir, dir + "/states.json", &data, error)) return false;
+    if (data.tuning.mergeTutorialElementID >= static_cast<int>(data.elements.size())) {
+        *error = dir + "/tuning.json: /mergeTutorialElementID: expected the ID of an element (0 to " +
+                 std::to_string(data.elements.size() - 1) + ")";
+        return false;
+    }
+    *out = std::move(data);
+    return true;
+}
+
+std::string DefaultDataDir() {
+    if (const char* env = std::getenv("HEXLAND_DATA"); env && *env) return env;
+#ifdef HEXLAND_SOURCE_DATA_DIR
+    if (std::filesystem::is_directory(HEXLAND_SOURCE_DATA_DIR)) return HEXLAND_SOURCE_DATA_DIR;
+#endif
+    return "data";
+}
+
+}  // namespace hex::content

@@ -1,0 +1,111 @@
+#pragma once
+// The authored content read from the data files under data/: elements and their
+// chains, states with their levels, hex maps, card prices and tuning values.
+// A designer changes a level or a price there without touching C++.
+//
+// Every file is checked when it is read; the first fault is reported as one
+// line naming the file, the place in it (a JSON pointer) and what was expected.
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+namespace hex::content {
+
+// One element: its land type, merge chain and card.
+struct ElementDef {
+    int id = 0;
+    std::string name;               // "Trees"
+    std::string tileType;           // a land type name, "Trees"
+    std::vector<std::string> chain;  // item names, base first
+    float detectorSize = 3.0f;      // final size of its land detectors
+    bool unlockable = false;        // has an unlock picture (offered by the end-of-level unlock)
+    std::string cardTitle;
+    int initialPrice = 100;
+};
+
+// One hexagon of a map, on the staggered grid of the map tool.
+struct HexDef {
+    int col = 0;
+    int row = 0;
+    float height = 0.0f;
+    std::string type;  // a land type name; "V1" stands for any plain land
+};
+
+struct AreaDef {
+    std::string name;
+    std::vector<HexDef> hexes;
+};
+
+// A level map: the areas in order, each with its hexagons in order.
+struct MapDef {
+    std::string file;
+    float hexSizeX = 1.732f;  // column spacing along x
+    float hexSizeZ = 1.5f;    // row spacing along z
+    float hexRadius = 1.0f;   // circumradius of one hexagon
+    glm::vec2 origin{0.0f};   // world x, z of column 0, row 0
+    std::vector<AreaDef> areas;
+
+    // World position (x, z at the hexagon's height) of a grid cell.
+    glm::vec3 Position(const HexDef& h) const;
+};
+
+struct LevelDef {
+    int elementsInLevel = 2;
+    int cardsPerStar = 10;
+    bool hasCameraPos = false;  // else the builder frames the level's area
+    glm::vec3 cameraPos{0.0f};
+    float camFOV = 60.0f;
+};
+
+struct StateDef {
+    int id = 0;
+    std::string name;  // shown as the state's name picture
+    std::string mapFile;
+    MapDef map;
+    std::vector<LevelDef> levels;
+};
+
+// Tuning values of the scene's controllers.
+struct Tuning {
+    float neighborChangeSpeed = 6.0f;
+    glm::vec3 offsetFinalItemOverLand{0.0f, 1.2f, 0.0f};
+    int upgradeElementPriceRate = 50;
+    glm::vec3 offsetLastItemUI{0.0f};
+    int mergeTutorialElementID = 0;
+    int numberOfItemInMergeTutorial = 3;
+    float vibrationDelay = 0.2f;
+    float controlSpeed = 6.0f;
+    int minDirectionToStartMoveCam = 2;
+    float mainMenuFov = 50.0f;
+    float minFOV = 60.0f;
+    float maxFOV = 100.0f;
+    glm::vec3 playCameraOffset{0.0f, 11.0f, -8.0f};  // from an area's centre to its camera
+    glm::vec3 playCameraEuler{52.0f, 0.0f, 0.0f};
+    glm::vec3 menuCameraOffset{0.0f, 16.0f, -13.0f};
+    glm::vec3 menuCameraEuler{50.0f, 0.0f, 0.0f};
+    float panMargin = 3.0f;  // how far past the map's edge the view may be panned
+};
+
+struct GameData {
+    std::vector<ElementDef> elements;
+    std::vector<StateDef> states;
+    Tuning tuning;
+};
+
+// The land type names the data files may use.
+bool IsLandTypeName(const std::string& name);
+
+// Reads data/elements.json, data/states.json (with the maps it names, under
+// data/maps/) and data/tuning.json from `dir`. On a fault returns false with
+// the one-line message in *error.
+bool LoadGameData(const std::string& dir, GameData* out, std::string* error);
+
+// Reads one map file (the map tool's output).
+bool LoadMap(const std::string& path, MapDef* out, std::string* error);
+
+// The data folder: $HEXLAND_DATA, else data/ beside the executable's source
+// tree or installed share folder.
+std::string DefaultDataDir();
+
+}  // namespace hex::content
