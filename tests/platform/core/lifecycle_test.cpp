@@ -120,3 +120,82 @@ TEST_F(LifecycleTest, DestroyRemovesChildrenAtOnce) {
 
 }  // namespace
 }  // namespace hex
+
+namespace hex {
+namespace {
+
+class FrameOrderProbe : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    void Start() override {
+        log->push_back("start");
+        StartCoroutine(Sequence());
+        Invoke("call", 0.0, [this] { log->push_back("scheduled"); });
+    }
+    void Update() override { log->push_back("update"); }
+
+private:
+    hex::Sequence Sequence() {
+        co_await NextFrame();
+        log->push_back("sequence");
+    }
+};
+
+TEST(FrameOrderTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
+    Engine engine;
+    std::vector<std::string> log;
+    engine.AddHook(Phase::FixedStep, [&] { log.push_back("physics"); });
+    engine.AddHook(Phase::Pointer, [&] { log.push_back("pointer"); });
+    engine.AddHook(Phase::Tweens, [&] { log.push_back("tweens"); });
+    engine.AddHook(Phase::Late, [&] { log.push_back("late"); });
+    engine.AddHook(Phase::EndOfFrame, [&] { log.push_back("end"); });
+    engine.scene().CreateObject("probe").AddComponent<FrameOrderProbe>().log = &log;
+
+    engine.Step(0.02);  // exactly one physics step
+    EXPECT_EQ(log, (std::vector<std::string>{"physics", "pointer", "start", "update", "tweens", "late", "end"}));
+    log.clear();
+    engine.Step(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"physics", "pointer", "update", "sequence", "scheduled", "tweens",
+                                             "late", "end"}));
+}
+
+TEST(FrameOrderTest, PhysicsStepsFollowScaledTime) {
+    Engine engine;
+    int steps = 0;
+    engine.AddHook(Phase::FixedStep, [&] { ++steps; });
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 30);
+    EXPECT_EQ(steps, 50);  // one second of 0.02 s steps
+    engine.time().timeScale = 0.5f;
+    steps = 0;
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 30);
+    EXPECT_EQ(steps, 25);
+    engine.time().timeScale = 0.0f;
+    steps = 0;
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 30);
+    EXPECT_EQ(steps, 0);
+}
+
+TEST(FrameOrderTest, ASceneLoadRebuildsEverythingButSurvivors) {
+    Engine engine;
+    int builds = 0;
+    engine.RegisterScene("Game", [&](Scene& scene) {
+        ++builds;
+        scene.CreateObject("level");
+    });
+    engine.LoadScene("Game");
+    GameObject& keeper = engine.scene().CreateObject("keeper");
+    engine.scene().DontDestroyOnLoad(keeper);
+    Ref<GameObject> oldLevel(engine.scene().Find("level"));
+    engine.RequestSceneLoad("Game");
+    EXPECT_EQ(builds, 1);  // carried out at the end of the frame
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(oldLevel);
+    EXPECT_EQ(oldLevel.get(), nullptr);
+    EXPECT_TRUE(keeper.alive());
+    EXPECT_EQ(engine.scene().Find("keeper"), &keeper);
+    EXPECT_NE(engine.scene().Find("level"), nullptr);
+}
+
+}  // namespace
+}  // namespace hex

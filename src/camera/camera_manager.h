@@ -1,0 +1,63 @@
+#pragma once
+// The game's single perspective camera: the menu and play views, the animated
+// moves between them, and one-finger panning of the play view within bounds.
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+
+namespace hex {
+
+class Camera;
+class MergeGamePlay;
+
+class CameraManager : public Component {
+public:
+    static Ref<CameraManager> instance;  // latest wins
+
+    Ref<Camera> mainCam;
+    Ref<GameObject> mainMenuCamTransform;    // the menu anchor
+    Ref<GameObject> normalPlayCamTransform;  // the play anchor, placed at the level's camera position
+    Ref<GameObject> currenCamParent;         // the anchor that panning moves
+    float controlSpeed = 1.0f;               // pan speed, world units per second
+    int minDirectionToStartMoveCam = 0;      // least per-frame pointer movement that pans, pixels
+    float min_X = 0.0f, max_X = 0.0f;        // bounds of the panned anchor's world x
+    float min_Z = 0.0f, max_Z = 0.0f;        // bounds of the panned anchor's world z
+    float mainMenu_fov = 50.0f;
+    float minFOV = 60.0f, maxFOV = 100.0f;   // bounds of the level's field of view
+    Ref<MergeGamePlay> _mergeGamePlay;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Hands the level's view over; moves nothing by itself.
+    void SetCamera(const glm::vec3& currentAreaCamPos, const glm::vec3& prvAreaCamPos, float fov);
+    // Switches panning on or off (nothing before the first arrival in the play view).
+    void ToggleControlCam(bool enable, bool isFromBG);
+    void MovingToNormalPlayCam(bool withAnim);
+    void MovingToMainMenuCam(bool withAnim);
+
+    // Run-time state, readable by tests and the automation runner.
+    bool canMoveCam() const { return _canMoveCam; }
+    bool camInPos() const { return camInPos_; }
+    bool backGroundClicked() const { return _backGroundCliked; }
+    float currentFov() const { return currentFOV; }
+    const glm::vec3& currentAreaPos() const { return currentCamAreaPos; }
+
+private:
+    Sequence MovingToNormalPlayCamCor();
+    Sequence MovingToMainMenuCamCor();
+
+    bool _canMoveCam = false;
+    bool _mousDown = false;
+    glm::vec2 _initialPosition{0.0f};
+    glm::vec2 _direction{0.0f};
+    float currentFOV = 0.0f;
+    glm::vec3 prvCamAreaPos{0.0f};
+    glm::vec3 currentCamAreaPos{0.0f};
+    bool _backGroundCliked = false;
+    bool camInPos_ = false;
+};
+
+}  // namespace hex

@@ -1,0 +1,5 @@
+#include "tutorial/tutorial_manager.h"
+
+namespace hex {
+Ref<TutorialManager> TutorialManager::instance;
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The one controller of every screen and panel: the main menu with its tab bar,
+// the play screen, the end-of-level panel, the card panel and the new element
+// panel, the coin counter, the progress bar and stars, the element cards and
+// upgrades, and the end-of-level unlock. Its operations are defined in several
+// files of src/ui/, each named after what it does.
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "model/tile_type.h"
+#include "platform/core/engine.h"
+#include "ui/click_action.h"
+
+namespace hex {
+
+class Button;
+class Image;
+class Text;
+class RectTransform;
+class ParticleSystem;
+class MergeGamePlay;
+class UpgradeElementButton;
+
+class UIController : public Component {
+public:
+    static Ref<UIController> instance;  // latest wins
+    // Raised when the player leaves the card panel (the level reloads its land).
+    static ClickAction OnExitCardPanel;
+
+    // Screens and panels.
+    Ref<GameObject> commonMainMenuPanel;  // coin counter and tab bar; parent of flying money
+    Ref<GameObject> mainPanel;            // home page: play button, area labels
+    Ref<GameObject> mainBarCommonPanel;   // the tab bar
+    Ref<GameObject> inGamePanel;          // play screen: progress bar, stars
+    Ref<GameObject> mergePosPanel;        // the merge board
+    Ref<GameObject> landChoicePanel;      // confirm or reject a dropped final item
+    Ref<GameObject> endOfAreaWinPanel;    // end of level
+    Ref<GameObject> cardGamepanel;        // the element cards
+    Ref<GameObject> UnlockNewElementPanel;
+    Ref<GameObject> shopPanel;            // present; no operation shows it
+    Ref<GameObject> endOfStatePanel;      // present; no operation shows it
+    Ref<Text> titleTxt;                   // present; no operation writes it
+    Ref<GameObject> canvasOverlay;        // flying stars are created under it
+    std::vector<Ref<Text>> areaTxtList;   // each shows "Area N"
+    Ref<Image> stateImage;                // the state's name picture
+    std::vector<std::string> statesNameList;  // one name picture per state
+    Ref<Button> startButton;
+    Ref<Button> continueButton;
+    Ref<MergeGamePlay> _mergeGamePlay;
+
+    // Coin counter and money flight.
+    Ref<RectTransform> coinsStartPosTransform;
+    Ref<RectTransform> coinsTransfrom;
+    Ref<Text> coinsText;
+    Ref<GameObject> moneyUIPrefab;
+
+    // Progress bar and stars.
+    Ref<Image> fillBarInGameImage;
+    Ref<Text> elementCompletedTxt;
+    std::vector<Ref<GameObject>> starsInGameList;
+    std::vector<Ref<GameObject>> starsEOLList;
+    Ref<GameObject> starUIPrefab;
+
+    // Tabs, cards and the upgrade confirmation panel.
+    std::vector<Ref<Button>> commonPanelButtonList;
+    std::vector<Ref<GameObject>> commonPanelSelectedList;
+    std::vector<Ref<UpgradeElementButton>> upgradeElementButtonList;
+    Ref<Text> elementTitleTMRPO;
+    Ref<RectTransform> confirmUpgradePanel;
+    Ref<Text> confirmUpgradeLevelTmpro;
+    Ref<Image> confirmUpgradeImage;
+    Ref<Button> confirmUpgradeButton;
+    Ref<GameObject> noMoneyUpgradeButton;
+    Ref<GameObject> confirmPriceBG;
+    Ref<Text> confirmUpgradePriceTmpro;
+    Ref<Button> exitConfirmUpgradePanelButton;
+    Ref<ParticleSystem> confirmUpgradePS;
+
+    // End-of-level unlock.
+    Ref<GameObject> eolUnlockElementPanel;
+    Ref<Image> eolUnlockElementImage;
+    Ref<Image> eolUnlockElementFillImage;
+    Ref<GameObject> unlockNewElement;
+    Ref<Text> percentageTMPRO;
+    Ref<Text> addedMoneyTxt;
+    Ref<Image> unlockedElementImages;
+
+    // Settings (sound and vibration toggles behind the gear button).
+    Ref<GameObject> settingsPanel;
+    Ref<Text> soundToggleTxt;
+    Ref<Text> vibrationToggleTxt;
+
+    void Awake() override;
+    void Start() override;
+
+    // Screen flow.
+    void OnClickPlayButton();
+    void StartTheGame();
+    void EndGame(bool isWin);
+    void OnClickContinueButton();
+    void NextLevel();
+    void RestartLevel();
+
+    // The land choice panel.
+    void ToggleLandChoice(bool enable);
+
+    // Coins.
+    void UpdateCoinText(bool withAnim);
+    void ActivateMoneyUI(int moneyToAdd);
+
+    // Progress bar and stars.
+    void RefreshWinBar(int noOfAllElement, int numberOfFinishedElement, float barfillAmount);
+    void SetStarMoneySystem(int percentage, bool isInGame);
+
+    // Tabs, cards and upgrades.
+    void RefreshCommonPanel(int id);
+    void OnClickCommonPanelButton(int panelId);
+    void RefreshCardsButton();
+    Sequence ToggleCardGamePanelCor(bool enable);
+    void OnClickElementCardUpgrade(UpgradeElementButton& upgradeElement);
+    void ToggleConfirmUpgradePanel(bool isOpen, bool withAnim);
+    void OnClickConfirmUpgrade();
+    void OnClickExitConfirmUpgrade();
+
+    // End-of-level unlock.
+    void SetEOLUnlockElementImage(bool isLevelContainUnlock, TileType tileType,
+                                  const std::string& fillImageSprite, int startPer, int endPer);
+    void StartEOLUnlockElement();
+    void OpenUnlockElementPanel();
+
+    // Settings.
+    void OnClickSettingsButton();
+    void OnClickCloseSettings();
+    void OnClickToggleSound();
+    void OnClickToggleVibration();
+    void RefreshSettingsPanel();
+
+    // Run-time state, readable by tests and the automation runner.
+    int currentMoneyToAdd() const { return _currentMoneyToAdd; }
+    bool canPressUpgradeCard() const { return _canPressUpgradeCard; }
+    bool canPressConfirm() const { return _canPressConfirm; }
+    int startEolUnlockElementPercentage() const { return _startEolUnlockElementPercentage; }
+    int endEolUnlockElementPercentage() const { return _endEolUnlockElementPercentage; }
+    TileType tileTypeToUnlock() const { return _tileTypeToUnlock; }
+    const Ref<UpgradeElementButton>& currentUpgradeElement() const { return _currentUpgradeElement; }
+
+private:
+    Sequence StartTheGameCoRoutine();
+    Sequence WinGamePanelCor();
+    Sequence ActivateMoneyUICor();
+    Sequence SetStarsInGameCor(int starsCount);
+    Sequence SetStarsEOLCor(int starsCount);
+
+    int _currentMoneyToAdd = 0;
+    Ref<UpgradeElementButton> _currentUpgradeElement;
+    bool _canPressUpgradeCard = true;
+    int _currentUpgradeElementPrice = 0;
+    bool _canPressConfirm = false;
+    glm::vec3 _confirmUpgradePanel{0.0f};  // kept as authored; nothing reads it
+    TileType _tileTypeToUnlock = TileType::NONE;
+    int _startEolUnlockElementPercentage = 0;
+    int _endEolUnlockElementPercentage = 0;
+};
+
+}  // namespace hex
