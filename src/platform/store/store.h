@@ -7,24 +7,27 @@
 // quit), so that everything the game stores in one frame lands whole or not at
 // all. A key holds one value of one type; reading it as another type yields
 // the default.
+//
+// When the back end refuses a commit, the writes stay pending and go out with
+// the next commit, so the game plays on with its values in memory and nothing
+// it wrote is dropped while the device recovers.
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "platform/core/engine.h"
 
 namespace hex {
 
+// One stored value: the alternative says its type.
 using StoreValue = std::variant<int32_t, float, std::string>;
 
 // Where committed values live: SQLite file or memory.
 class StoreBackend {
-public:
+  public:
     virtual ~StoreBackend() = default;
     // Every stored entry, read once when the store opens.
     virtual std::map<std::string, StoreValue> LoadAll() = 0;
@@ -34,33 +37,50 @@ public:
     virtual std::string Describe() const = 0;
 };
 
+// The engine service the game reads and writes its saved progress through.
 class Store : public Service {
-public:
+  public:
+    // Takes the back end and reads every committed entry from it.
     explicit Store(std::unique_ptr<StoreBackend> backend);
+    // Commits what is still pending (quit) and leaves the engine's frame.
     ~Store() override;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
+    // The integer under `key`, or `fallback` when absent or of another type.
     int32_t GetInt(const std::string& key, int32_t fallback) const;
+    // The float under `key`, or `fallback` when absent or of another type.
     float GetFloat(const std::string& key, float fallback) const;
+    // The string under `key`, or `fallback` when absent or of another type.
     std::string GetString(const std::string& key, const std::string& fallback) const;
+    // Stores an integer, replacing whatever the key held.
     void SetInt(const std::string& key, int32_t value);
+    // Stores a float, replacing whatever the key held.
     void SetFloat(const std::string& key, float value);
+    // Stores a string, replacing whatever the key held.
     void SetString(const std::string& key, const std::string& value);
 
     // Every key present (committed or pending) with its value, in key order.
     std::map<std::string, StoreValue> Entries() const;
     // Writes the pending values in one transaction. Called at the end of every
-    // frame by the engine hook (see AttachTo) and on quit.
+    // frame by the engine hook (see AttachTo) and on quit. On failure they stay
+    // pending and are retried by the next commit.
     void Commit();
+    // Whether writes are waiting for a commit.
     bool hasPending() const { return !pending_.empty(); }
+    // The back end, for messages and tests.
     StoreBackend& backend() { return *backend_; }
 
-    // Installs the end-of-frame commit on the engine.
+    // Installs the end-of-frame commit on the engine; the engine must outlive
+    // the store or own it.
     void AttachTo(Engine& engine);
 
-private:
+  private:
+    void Set(const std::string& key, StoreValue value);
+
     std::unique_ptr<StoreBackend> backend_;
     std::map<std::string, StoreValue> values_;   // committed and pending, as the game sees them
-    std::map<std::string, StoreValue> pending_;  // written since the last commit
+    std::map<std::string, StoreValue> pending_;  // written since the last successful commit
     Engine* engine_ = nullptr;
     int hook_ = 0;
 };
