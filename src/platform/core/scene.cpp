@@ -223,6 +223,7 @@ void Scene::Destroy(GameObject* object) {
     if (object->template_ || !object->inScene_) {
         // Templates leave with their scene; destroying one only hides it from copies.
         object->life_->alive = false;
+        if (GameObject* parent = object->transform_.parent_) parent->transform_.RemoveChildLater(object);
         return;
     }
     GameObject* parent = object->transform_.parent_;
