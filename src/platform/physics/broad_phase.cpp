@@ -1,0 +1,139 @@
+#include "platform/physics/broad_phase.h"
+
+#include <algorithm>
+
+namespace hex {
+
+BroadPhase::BroadPhase(float cellSize) : cellSize_(cellSize > 0.0f ? cellSize : 2.0f) {}
+
+void BroadPhase::SetCellSize(float size) {
+    if (size <= 0.0f || size == cellSize_) return;
+    for (uint32_t id = 0; id < items_.size(); ++id) {
+        if (items_[id].present) Unbin(id);
+    }
+    cellSize_ = size;
+    for (uint32_t id = 0; id < items_.size(); ++id) {
+        if (items_[id].present) Bin(id);
+    }
+}
+
+void BroadPhase::NextStamp() {
+    if (++stamp_ == 0) {
+        // After four billion queries the stamps wrap: forget them all once.
+        for (Item& item : items_) item.stamp = 0;
+        stamp_ = 1;
+    }
+}
+
+void BroadPhase::Insert(uint32_t id, const Bounds& bounds) {
+    if (id >= items_.size()) items_.resize(id + 1);
+    if (items_[id].present) {
+        Update(id, bounds);
+        return;
+    }
+    items_[id] = Item{};
+    items_[id].bounds = bounds;
+    items_[id].present = true;
+    ++count_;
+    Bin(id);
+}
+
+void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
+    if (!Contains(id)) return;
+    Item& item = items_[id];
+    item.bounds = bounds;
+    const bool same = !item.oversized && Cell(bounds.min.x) == item.x0 &&
+                      Cell(bounds.max.x) == item.x1 && Cell(bounds.min.z) == item.z0 &&
+                      Cell(bounds.max.z) == item.z1;
+    if (same) {
+        extent_.min = glm::min(extent_.min, bounds.min);
+        extent_.max = glm::max(extent_.max, bounds.max);
+        return;
+    }
+    Unbin(id);
+    Bin(id);
+}
+
+void BroadPhase::Remove(uint32_t id) {
+    if (!Contains(id)) return;
+    Unbin(id);
+    items_[id].present = false;
+    --count_;
+}
+
+void BroadPhase::Bin(uint32_t id) {
+    Item& item = items_[id];
+    const Bounds& b = item.bounds;
+    if (hasExtent_) {
+        extent_.min = glm::min(extent_.min, b.min);
+        extent_.max = glm::max(extent_.max, b.max);
+    } else {
+        extent_ = b;
+        hasExtent_ = true;
+    }
+    item.x0 = Cell(b.min.x);
+    item.x1 = Cell(b.max.x);
+    item.z0 = Cell(b.min.z);
+    item.z1 = Cell(b.max.z);
+    const int64_t span = (static_cast<int64_t>(item.x1) - item.x0 + 1) *
+                         (static_cast<int64_t>(item.z1) - item.z0 + 1);
+    item.oversized = span > kMaxCellsPerItem;
+    if (item.oversized) {
+        oversized_.push_back(id);
+        return;
+    }
+    for (int x = item.x0; x <= item.x1; ++x) {
+        for (int z = item.z0; z <= item.z1; ++z) {
+            std::vector<uint32_t>& ids = cells_[Key(x, z)];
+            // A new cell gets room for a few items at once: maps fill cells with several.
+            if (ids.capacity() == 0) ids.reserve(8);
+            ids.push_back(id);
+        }
+    }
+}
+
+void BroadPhase::Unbin(uint32_t id) {
+    Item& item = items_[id];
+    if (item.oversized) {
+        std::erase(oversized_, id);
+        item.oversized = false;
+        return;
+    }
+    for (int x = item.x0; x <= item.x1; ++x) {
+        for (int z = item.z0; z <= item.z1; ++z) {
+            auto it = cells_.find(Key(x, z));
+            if (it == cells_.end()) continue;
+            std::vector<uint32_t>& ids = it->second;
+            auto at = std::find(ids.begin(), ids.end(), id);
+            if (at != ids.end()) {
+                *at = ids.back();
+                ids.pop_back();
+            }
+            if (ids.empty()) cells_.erase(it);
+        }
+    }
+    item.x1 = item.x0 - 1;
+}
+
+bool BroadPhase::ClipToBox(const Bounds& box, const glm::vec3& origin, const glm::vec3& direction,
+                           float* t0, float* t1) {
+    float enter = *t0;
+    float exit = *t1;
+    for (int i = 0; i < 3; ++i) {
+        if (direction[i] == 0.0f) {
+            if (origin[i] < box.min[i] || origin[i] > box.max[i]) return false;
+            continue;
+        }
+        float a = (box.min[i] - origin[i]) / direction[i];
+        float b = (box.max[i] - origin[i]) / direction[i];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        exit = std::min(exit, b);
+        if (enter > exit) return false;
+    }
+    *t0 = enter;
+    *t1 = exit;
+    return true;
+}
+
+}  // namespace hex

@@ -1,0 +1,206 @@
+#pragma once
+// The broad phase: a uniform grid of square cells over the ground plane (x, z),
+// hashed so that only occupied cells cost memory. An item sits in every cell its
+// box covers; an unmoving item stays where it is, a moving one is re-binned only
+// when its box crosses into other cells. A query costs what is near its box, and
+// a ray walks the cells it crosses, nearest first, and stops once no later cell
+// can hold a nearer hit. So the cost of a physics step follows what moves, not
+// the size of the map.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/shapes.h"
+
+namespace hex {
+
+class BroadPhase {
+public:
+    explicit BroadPhase(float cellSize = 2.0f);
+
+    // Edge of a cell in world units; changing it re-bins every item.
+    float cellSize() const { return cellSize_; }
+    void SetCellSize(float size);
+
+    // Items are small integer ids chosen by the caller.
+    void Insert(uint32_t id, const Bounds& bounds);
+    void Update(uint32_t id, const Bounds& bounds);
+    void Remove(uint32_t id);
+    bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
+    const Bounds& bounds(uint32_t id) const { return items_[id].bounds; }
+    size_t size() const { return count_; }
+
+    // Calls visit(id) once for every item whose box intersects `box`.
+    template <class Visit>
+    void Query(const Bounds& box, Visit&& visit);
+
+    // Calls visit(id) once for every item whose box the ray may meet, cell by cell
+    // from the origin. visit returns the distance of the nearest hit found so far
+    // (infinity for none); the walk ends at the first cell that starts beyond it.
+    // `direction` is a unit vector.
+    template <class Visit>
+    void WalkRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 Visit&& visit);
+
+private:
+    struct Item {
+        Bounds bounds;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // covered cells, inclusive
+        uint32_t stamp = 0;
+        bool present = false;
+        bool oversized = false;
+    };
+    // A box that covers more cells than this lives in a list that every query
+    // visits, so one huge collider does not fill thousands of cells.
+    static constexpr int64_t kMaxCellsPerItem = 256;
+
+    static uint64_t Key(int x, int z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    }
+    int Cell(float v) const {
+        // Far-off or broken (NaN) positions land in the outermost cells.
+        const float c = std::floor(v / cellSize_);
+        if (!(c > -1e9f)) return -1000000000;
+        return c < 1e9f ? static_cast<int>(c) : 1000000000;
+    }
+    void Bin(uint32_t id);
+    void Unbin(uint32_t id);
+    bool Fresh(uint32_t id) {
+        if (items_[id].stamp == stamp_) return false;
+        items_[id].stamp = stamp_;
+        return true;
+    }
+    void NextStamp();
+    template <class Visit>
+    void VisitCell(int x, int z, Visit& visit);
+    template <class Visit>
+    void WalkEveryItem(const glm::vec3& origin, const glm::vec3& direction, float t0, float t1,
+                       float best, Visit& visit);
+    // Narrows [t0, t1] to where the ray is inside the box; false if it never is.
+    static bool ClipToBox(const Bounds& box, const glm::vec3& origin, const glm::vec3& direction,
+                          float* t0, float* t1);
+
+    float cellSize_;
+    std::vector<Item> items_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::vector<uint32_t> oversized_;
+    uint32_t stamp_ = 0;
+    size_t count_ = 0;
+    // The union of every box ever inserted: no hit lies outside it.
+    Bounds extent_;
+    bool hasExtent_ = false;
+    std::vector<std::pair<float, uint32_t>> rayOrder_;  // scratch of WalkEveryItem
+};
+
+template <class Visit>
+void BroadPhase::VisitCell(int x, int z, Visit& visit) {
+    auto it = cells_.find(Key(x, z));
+    if (it == cells_.end()) return;
+    // By index: a visit may not change the grid, but the list is read fresh.
+    const std::vector<uint32_t>& ids = it->second;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (Fresh(ids[i])) visit(ids[i]);
+    }
+}
+
+template <class Visit>
+void BroadPhase::Query(const Bounds& box, Visit&& visit) {
+    NextStamp();
+    for (uint32_t id : oversized_) {
+        if (Fresh(id) && items_[id].bounds.Intersects(box)) visit(id);
+    }
+    const int x0 = Cell(box.min.x), x1 = Cell(box.max.x);
+    const int z0 = Cell(box.min.z), z1 = Cell(box.max.z);
+    auto visitIfTouching = [&](uint32_t id) {
+        if (items_[id].bounds.Intersects(box)) visit(id);
+    };
+    const int64_t span = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
+    if (span > static_cast<int64_t>(cells_.size())) {
+        // A box wider than the occupied grid: walking the occupied cells is cheaper.
+        for (auto& [key, ids] : cells_) {
+            const int x = static_cast<int>(static_cast<uint32_t>(key >> 32));
+            const int z = static_cast<int>(static_cast<uint32_t>(key));
+            if (x < x0 || x > x1 || z < z0 || z > z1) continue;
+            for (uint32_t id : ids) {
+                if (Fresh(id)) visitIfTouching(id);
+            }
+        }
+        return;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) VisitCell(x, z, visitIfTouching);
+    }
+}
+
+template <class Visit>
+void BroadPhase::WalkRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                         Visit&& visit) {
+    NextStamp();
+    float best = INFINITY;
+    for (uint32_t id : oversized_) {
+        if (Fresh(id)) best = visit(id);
+    }
+    float t = 0.0f;
+    float end = maxDistance;
+    if (!hasExtent_ || !ClipToBox(extent_, origin, direction, &t, &end)) return;
+    const float cellsCrossed =
+        (std::abs(direction.x) + std::abs(direction.z)) * (end - t) / cellSize_;
+    if (cellsCrossed > static_cast<float>(cells_.size()) + 16.0f) {
+        // A lone item far off stretches the extent: walking every occupied cell
+        // is then cheaper than walking the empty ones between.
+        WalkEveryItem(origin, direction, t, end, best, visit);
+        return;
+    }
+    const glm::vec3 start = origin + direction * t;
+    int x = Cell(start.x), z = Cell(start.z);
+    const int stepX = direction.x > 0.0f ? 1 : -1;
+    const int stepZ = direction.z > 0.0f ? 1 : -1;
+    // Distance along the ray to the next cell edge in x and in z, and between edges.
+    auto firstEdge = [&](float p, float d, int cell) {
+        if (d == 0.0f) return INFINITY;
+        const float edge = (d > 0.0f ? cell + 1 : cell) * cellSize_;
+        return t + (edge - p) / d;
+    };
+    float nextX = firstEdge(start.x, direction.x, x);
+    float nextZ = firstEdge(start.z, direction.z, z);
+    const float deltaX = direction.x != 0.0f ? cellSize_ / std::abs(direction.x) : INFINITY;
+    const float deltaZ = direction.z != 0.0f ? cellSize_ / std::abs(direction.z) : INFINITY;
+    auto visitAndTrack = [&](uint32_t id) { best = visit(id); };
+    for (;;) {
+        VisitCell(x, z, visitAndTrack);
+        const float cellEnd = std::min(nextX, nextZ);
+        if (cellEnd >= best || cellEnd >= end) return;
+        if (nextX < nextZ) {
+            x += stepX;
+            nextX += deltaX;
+        } else {
+            z += stepZ;
+            nextZ += deltaZ;
+        }
+    }
+}
+
+template <class Visit>
+void BroadPhase::WalkEveryItem(const glm::vec3& origin, const glm::vec3& direction, float t0,
+                               float t1, float best, Visit& visit) {
+    rayOrder_.clear();
+    for (const auto& cell : cells_) {
+        for (uint32_t id : cell.second) {
+            float enter = t0, exit = t1;
+            if (Fresh(id) && ClipToBox(items_[id].bounds, origin, direction, &enter, &exit)) {
+                rayOrder_.push_back({enter, id});
+            }
+        }
+    }
+    std::sort(rayOrder_.begin(), rayOrder_.end());
+    for (const auto& [enter, id] : rayOrder_) {
+        if (enter > best) return;
+        best = visit(id);
+    }
+}
+
+}  // namespace hex

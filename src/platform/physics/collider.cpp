@@ -1,0 +1,173 @@
+// The members of the collider and body components, 3D and 2D: how each finds
+// the physics service, its body and its placement.
+
+#include "platform/physics/collider.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics.h"
+
+namespace hex {
+namespace {
+
+Physics* PhysicsOf(const Component& c) {
+    Engine* engine = c.scene().engine();
+    return engine ? engine->Find<Physics>() : nullptr;
+}
+
+// The first live, enabled component of type T on the object or its ancestors.
+template <class T>
+T* FindBody(const GameObject& object) {
+    for (const GameObject* o = &object; o;) {
+        for (const auto& c : o->components()) {
+            auto* body = dynamic_cast<T*>(c.get());
+            if (body && body->alive() && body->enabled()) return body;
+        }
+        const Transform* parent = o->transform().parent();
+        o = parent ? &parent->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+// Splits a world matrix into unit axes and the length of each scaled axis. A
+// skewed matrix (a rotated parent under a non-uniform scale) is squared up.
+void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
+    const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    *scale = glm::vec3(glm::length(c0), glm::length(c1), glm::length(c2));
+    glm::vec3 x = scale->x > 0.0f ? c0 / scale->x : glm::vec3(1, 0, 0);
+    glm::vec3 y = c1 - glm::dot(c1, x) * x;
+    const float ly = glm::length(y);
+    if (ly > 1e-12f) {
+        y /= ly;
+    } else {
+        y = std::abs(x.y) < 0.9f ? glm::normalize(glm::cross(glm::vec3(0, 0, 1), x))
+                                 : glm::normalize(glm::cross(x, glm::vec3(1, 0, 0)));
+    }
+    // The shapes are symmetric, so a mirrored frame may be taken as turned.
+    *axes = glm::mat3(x, y, glm::cross(x, y));
+}
+
+}  // namespace
+
+// ---- Collider ----
+
+WorldShape Collider::worldShape() const {
+    WorldShape shape = LocalShape();
+    const glm::mat4& m = gameObject().transform().localToWorld();
+    glm::vec3 scale;
+    AxesAndScale(m, &shape.axes, &scale);
+    shape.center = glm::vec3(m * glm::vec4(shape.center, 1.0f));
+    if (shape.kind == ShapeKind::Sphere) {
+        shape.half = glm::vec3(shape.half.x * std::max({scale.x, scale.y, scale.z}));
+    } else {
+        shape.half *= scale;
+    }
+    return shape;
+}
+
+Bounds Collider::bounds() const {
+    if (physics_) return physics_->PlacedBounds(proxy_);
+    return ShapeBounds(worldShape());
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return FindBody<Rigidbody>(gameObject());
+}
+
+void Collider::Refresh() {
+    if (physics_) physics_->MarkDirty(proxy_);
+}
+
+void Collider::OnEnable() {
+    if (Physics* physics = PhysicsOf(*this)) physics->Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+WorldShape SphereCollider::LocalShape() const {
+    WorldShape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = center;
+    s.half = glm::vec3(std::abs(radius));
+    return s;
+}
+
+WorldShape BoxCollider::LocalShape() const {
+    WorldShape s;
+    s.kind = ShapeKind::Box;
+    s.center = center;
+    s.half = glm::abs(size) * 0.5f;
+    return s;
+}
+
+WorldShape HexPrismCollider::LocalShape() const {
+    WorldShape s;
+    s.kind = ShapeKind::HexPrism;
+    s.pointyTop = pointyTop;
+    s.center = center;
+    const float r = std::abs(circumradius);
+    s.half = glm::vec3(r, std::abs(height) * 0.5f, r);
+    return s;
+}
+
+void Rigidbody::OnEnable() {
+    if (Physics* physics = PhysicsOf(*this)) physics->BodyChanged(gameObject());
+}
+
+void Rigidbody::OnDisable() {
+    if (Physics* physics = PhysicsOf(*this)) physics->BodyChanged(gameObject());
+}
+
+// ---- Collider2D ----
+
+PlaneQuad Collider2D::PlacedQuad(const GameObject** plane) const {
+    const GameObject* root = nullptr;
+    for (const Transform* t = gameObject().transform().parent(); t; t = t->parent()) {
+        root = &t->gameObject();
+    }
+    if (plane) *plane = root;
+    glm::mat4 m = gameObject().transform().localToWorld();
+    if (root) m = glm::inverse(root->transform().localToWorld()) * m;
+    const glm::vec2 h = LocalHalfSize();
+    const glm::vec2 local[4] = {offset + glm::vec2(-h.x, -h.y), offset + glm::vec2(h.x, -h.y),
+                                offset + glm::vec2(h.x, h.y), offset + glm::vec2(-h.x, h.y)};
+    PlaneQuad quad;
+    for (int i = 0; i < 4; ++i) quad.corners[i] = glm::vec2(m * glm::vec4(local[i], 0.0f, 1.0f));
+    return quad;
+}
+
+Bounds Collider2D::bounds() const {
+    if (physics_) return physics_->PlacedBounds(proxy_);
+    return QuadBounds(PlacedQuad());
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    return FindBody<Rigidbody2D>(gameObject());
+}
+
+void Collider2D::Refresh() {
+    if (physics_) physics_->MarkDirty(proxy_);
+}
+
+void Collider2D::OnEnable() {
+    if (Physics* physics = PhysicsOf(*this)) physics->Register(*this);
+}
+
+void Collider2D::OnDisable() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+void Rigidbody2D::OnEnable() {
+    if (Physics* physics = PhysicsOf(*this)) physics->BodyChanged(gameObject());
+}
+
+void Rigidbody2D::OnDisable() {
+    if (Physics* physics = PhysicsOf(*this)) physics->BodyChanged(gameObject());
+}
+
+}  // namespace hex

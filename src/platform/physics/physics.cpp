@@ -1,0 +1,382 @@
+// The physics service: colliders joining and leaving, cached placements, and the
+// step that finds trigger pairs and makes their calls.
+
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace hex {
+
+Physics::Physics(Engine& engine) : engine_(engine) {
+    hook_ = engine.AddHook(Phase::FixedStep, [this] { Step(); });
+    engine.scene().SetTransformListener([this](GameObject& object) { OnTransformChanged(object); });
+    RegisterExisting(engine.scene());
+}
+
+Physics::~Physics() {
+    engine_.RemoveHook(hook_);
+    engine_.scene().SetTransformListener(nullptr);
+    for (Proxy& p : proxies_) {
+        if (!p.live) continue;
+        if (p.collider3) p.collider3->physics_ = nullptr;
+        if (p.collider2) p.collider2->physics_ = nullptr;
+        p.object->SetTransformWatched(false);
+    }
+}
+
+void Physics::RegisterExisting(Scene& scene) {
+    // Colliders enabled before the service was installed join now.
+    for (GameObject* root : scene.roots()) {
+        for (Collider* c : root->GetComponentsInChildren<Collider>()) {
+            if (c->isActiveAndEnabled()) Register(*c);
+        }
+        for (Collider2D* c : root->GetComponentsInChildren<Collider2D>()) {
+            if (c->isActiveAndEnabled()) Register(*c);
+        }
+    }
+}
+
+// ---- Joining and leaving ----
+
+uint32_t Physics::AddProxy(GameObject& object) {
+    uint32_t id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    } else {
+        id = static_cast<uint32_t>(proxies_.size());
+        proxies_.emplace_back();
+    }
+    Proxy& p = proxies_[id];
+    std::vector<uint32_t> partners = std::move(p.partners);  // keeps its capacity
+    const uint32_t generation = p.generation;
+    p = Proxy{};
+    p.partners = std::move(partners);
+    p.generation = generation;
+    p.live = true;
+    p.object = &object;
+    auto [it, inserted] = objectProxies_.try_emplace(&object, id);
+    if (!inserted) {
+        p.nextOnObject = it->second;
+        it->second = id;
+    }
+    object.SetTransformWatched(true);
+    ++liveCount_;
+    return id;
+}
+
+void Physics::Register(Collider& collider) {
+    if (collider.physics_ == this) return;
+    const uint32_t id = AddProxy(collider.gameObject());
+    proxies_[id].collider3 = &collider;
+    collider.physics_ = this;
+    collider.proxy_ = id;
+    MarkDirty(id);
+}
+
+void Physics::Register(Collider2D& collider) {
+    if (collider.physics_ == this) return;
+    const uint32_t id = AddProxy(collider.gameObject());
+    Proxy& p = proxies_[id];
+    p.collider2 = &collider;
+    p.is2D = true;
+    collider.physics_ = this;
+    collider.proxy_ = id;
+    planeIds_.push_back(id);
+    MarkDirty(id);
+}
+
+void Physics::Unregister(Collider& collider) {
+    if (collider.physics_ != this) return;
+    collider.physics_ = nullptr;
+    RemoveProxy(collider.proxy_);
+}
+
+void Physics::Unregister(Collider2D& collider) {
+    if (collider.physics_ != this) return;
+    collider.physics_ = nullptr;
+    RemoveProxy(collider.proxy_);
+}
+
+void Physics::RemoveProxy(uint32_t id) {
+    Proxy& p = proxies_[id];
+    // Its pairs end without exit calls: the collider is gone.
+    for (uint32_t other : p.partners) {
+        pairs_.erase(PairKey(id, other));
+        std::vector<uint32_t>& theirs = proxies_[other].partners;
+        auto at = std::find(theirs.begin(), theirs.end(), id);
+        if (at != theirs.end()) {
+            *at = theirs.back();
+            theirs.pop_back();
+        }
+    }
+    p.partners.clear();
+    if (p.is2D) {
+        std::erase(planeIds_, id);
+    } else {
+        grid_.Remove(id);
+    }
+    auto it = objectProxies_.find(p.object);
+    if (it != objectProxies_.end()) {
+        if (it->second == id) {
+            it->second = p.nextOnObject;
+        } else {
+            for (uint32_t q = it->second; q != kNone; q = proxies_[q].nextOnObject) {
+                if (proxies_[q].nextOnObject == id) {
+                    proxies_[q].nextOnObject = p.nextOnObject;
+                    break;
+                }
+            }
+        }
+        if (it->second == kNone) {
+            objectProxies_.erase(it);
+            p.object->SetTransformWatched(false);
+        }
+    }
+    p.live = false;
+    ++p.generation;
+    p.dirty = p.moved = false;
+    p.collider3 = nullptr;
+    p.collider2 = nullptr;
+    freeIds_.push_back(id);
+    --liveCount_;
+}
+
+void Physics::BodyChanged(GameObject& root) {
+    // The colliders below the body may now pair differently: they meet their
+    // neighbours again (the body is looked up when they are placed).
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        auto it = objectProxies_.find(o);
+        if (it != objectProxies_.end()) {
+            for (uint32_t id = it->second; id != kNone; id = proxies_[id].nextOnObject)
+                MarkDirty(id);
+        }
+        for (GameObject* child : o->transform().children()) stack.push_back(child);
+    }
+}
+
+// ---- Placements ----
+
+void Physics::Place(uint32_t id) {
+    Proxy& p = proxies_[id];
+    if (p.is2D) {
+        p.quad = p.collider2->PlacedQuad(&p.plane);
+        p.bounds = QuadBounds(p.quad);
+        p.body = p.collider2->attachedRigidbody();
+    } else {
+        p.shape = p.collider3->worldShape();
+        p.bounds = ShapeBounds(p.shape);
+        p.body = p.collider3->attachedRigidbody();
+        const int layer = p.object->layer;
+        if ((layer < 0 || layer > 31) && !p.layerLogged) {
+            p.layerLogged = true;
+            Log::Write("Physics: " + p.object->name + " is on layer " + std::to_string(layer) +
+                       ", outside 0..31; ray casts pass through it");
+        }
+    }
+}
+
+void Physics::MarkDirty(uint32_t id) {
+    Proxy& p = proxies_[id];
+    if (!p.live || p.dirty) return;
+    p.dirty = true;
+    dirty_.push_back(id);
+}
+
+void Physics::OnTransformChanged(GameObject& object) {
+    auto it = objectProxies_.find(&object);
+    if (it == objectProxies_.end()) return;
+    for (uint32_t id = it->second; id != kNone; id = proxies_[id].nextOnObject) MarkDirty(id);
+}
+
+void Physics::FlushOne(uint32_t id) {
+    Proxy& p = proxies_[id];
+    if (!p.live || !p.dirty) return;
+    p.dirty = false;
+    Place(id);
+    if (!p.is2D) {
+        if (grid_.Contains(id)) {
+            grid_.Update(id, p.bounds);
+        } else {
+            grid_.Insert(id, p.bounds);
+        }
+    }
+    if (!p.moved) {
+        p.moved = true;
+        moved_.push_back(id);
+    }
+}
+
+void Physics::FlushPlacements() {
+    for (size_t i = 0; i < dirty_.size(); ++i) FlushOne(dirty_[i]);
+    dirty_.clear();
+}
+
+Bounds Physics::PlacedBounds(uint32_t id) {
+    FlushOne(id);
+    return proxies_[id].bounds;
+}
+
+// ---- The step ----
+
+void Physics::Step() {
+    FlushPlacements();
+    if (++stamp_ == 0) {
+        for (Proxy& p : proxies_) p.movedStamp = 0;
+        for (auto& entry : pairs_) entry.second.seen = 0;
+        stamp_ = 1;
+    }
+    movers_.clear();
+    enters_.clear();
+    exits_.clear();
+    stays_.clear();
+    for (uint32_t id : moved_) {
+        Proxy& p = proxies_[id];
+        if (!p.live || !p.moved) continue;  // left, or listed twice
+        p.moved = false;
+        p.movedStamp = stamp_;
+        movers_.push_back(id);
+    }
+    moved_.clear();
+
+    for (uint32_t id : movers_) FindContacts(id, &enters_);
+    // A pair of a mover that was not found again has ended.
+    for (uint32_t id : movers_) {
+        std::vector<uint32_t>& partners = proxies_[id].partners;
+        for (size_t i = 0; i < partners.size();) {
+            const uint32_t other = partners[i];
+            auto it = pairs_.find(PairKey(id, other));
+            if (it != pairs_.end() && it->second.seen == stamp_) {
+                ++i;
+                continue;
+            }
+            if (it != pairs_.end()) pairs_.erase(it);
+            const uint32_t a = std::min(id, other), b = std::max(id, other);
+            exits_.push_back(Contact{a, b, proxies_[a].generation, proxies_[b].generation, 0.0f});
+            partners[i] = partners.back();
+            partners.pop_back();
+            std::erase(proxies_[other].partners, id);
+        }
+    }
+    std::sort(enters_.begin(), enters_.end(), [](const Contact& x, const Contact& y) {
+        if (x.distance2 != y.distance2) return x.distance2 < y.distance2;
+        return PairKey(x.a, x.b) < PairKey(y.a, y.b);
+    });
+    stays_.reserve(pairs_.size());
+    for (const auto& entry : pairs_) {
+        const auto a = static_cast<uint32_t>(entry.first >> 32);
+        const auto b = static_cast<uint32_t>(entry.first);
+        stays_.push_back(Contact{a, b, proxies_[a].generation, proxies_[b].generation, 0.0f});
+    }
+
+    // The lists are complete before the first call: callbacks may change the
+    // physics, and each call checks that both colliders are still the ones listed.
+    for (const Contact& c : exits_) Deliver(c, Call::Exit);
+    for (const Contact& c : enters_) Deliver(c, Call::Enter);
+    for (const Contact& c : stays_) Deliver(c, Call::Stay);
+}
+
+void Physics::FindContacts(uint32_t id, std::vector<Contact>* enters) {
+    if (proxies_[id].is2D) {
+        for (uint32_t other : planeIds_) Consider(id, other, enters);
+        return;
+    }
+    const Bounds box = proxies_[id].bounds;
+    grid_.Query(box, [&](uint32_t other) { Consider(id, other, enters); });
+}
+
+bool Physics::Eligible(const Proxy& a, const Proxy& b) const {
+    if (a.is2D != b.is2D || a.object == b.object) return false;
+    if (a.is2D && a.plane != b.plane) return false;
+    // Colliders of one body are parts of one thing and never pair.
+    if (!a.body && !b.body) return false;
+    if (a.body && a.body == b.body) return false;
+    const bool triggerA = a.is2D ? a.collider2->isTrigger : a.collider3->isTrigger;
+    const bool triggerB = b.is2D ? b.collider2->isTrigger : b.collider3->isTrigger;
+    return triggerA || triggerB;
+}
+
+void Physics::Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters) {
+    if (other == id) return;
+    Proxy& p = proxies_[id];
+    Proxy& o = proxies_[other];
+    // When both moved, the pair is tested once, from the lower id.
+    if (o.movedStamp == stamp_ && other < id) return;
+    if (!o.live || !Eligible(p, o) || !p.bounds.Intersects(o.bounds)) return;
+    const bool overlap = p.is2D ? QuadsOverlap(p.quad, o.quad) : ShapesOverlap(p.shape, o.shape);
+    if (!overlap) return;
+    auto [it, inserted] = pairs_.try_emplace(PairKey(id, other), Pair{stamp_});
+    if (!inserted) {
+        it->second.seen = stamp_;
+        return;
+    }
+    p.partners.push_back(other);
+    o.partners.push_back(id);
+    float distance2;
+    if (p.is2D) {
+        const glm::vec2 d = o.quad.center() - p.quad.center();
+        distance2 = glm::dot(d, d);
+    } else {
+        const glm::vec3 d = o.shape.center - p.shape.center;
+        distance2 = glm::dot(d, d);
+    }
+    enters->push_back(Contact{std::min(id, other), std::max(id, other),
+                              id < other ? p.generation : o.generation,
+                              id < other ? o.generation : p.generation, distance2});
+}
+
+void Physics::Deliver(const Contact& contact, Call call) {
+    if (DeliverTo(contact, contact.a, contact.b, call))
+        DeliverTo(contact, contact.b, contact.a, call);
+}
+
+bool Physics::DeliverTo(const Contact& contact, uint32_t self, uint32_t other, Call call) {
+    GameObject* object = proxies_[self].object;
+    // Components added by a call wait for the next step.
+    const size_t count = object->components().size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!Current(contact.a, contact.generationA) || !Current(contact.b, contact.generationB)) {
+            return false;
+        }
+        Component* c = object->components()[i].get();
+        if (!c->alive()) continue;
+        // Read afresh: a call may register colliders and move the proxy list.
+        const Proxy& o = proxies_[other];
+        if (o.is2D) {
+            Collider2D& partner = *o.collider2;
+            switch (call) {
+                case Call::Enter:
+                    c->OnTriggerEnter2D(partner);
+                    break;
+                case Call::Stay:
+                    c->OnTriggerStay2D(partner);
+                    break;
+                case Call::Exit:
+                    c->OnTriggerExit2D(partner);
+                    break;
+            }
+        } else {
+            Collider& partner = *o.collider3;
+            switch (call) {
+                case Call::Enter:
+                    c->OnTriggerEnter(partner);
+                    break;
+                case Call::Stay:
+                    c->OnTriggerStay(partner);
+                    break;
+                case Call::Exit:
+                    c->OnTriggerExit(partner);
+                    break;
+            }
+        }
+    }
+    return Current(contact.a, contact.generationA) && Current(contact.b, contact.generationB);
+}
+
+}  // namespace hex

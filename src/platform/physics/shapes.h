@@ -1,0 +1,87 @@
+#pragma once
+// World-space collision shapes and the exact tests between them: overlap of two
+// shapes (sphere, oriented box, hexagonal prism) and the entry of a ray.
+//
+// Boxes and hexagonal prisms are both intersections of slabs (pairs of parallel
+// planes): a box of three, a prism of four (its caps and its three pairs of
+// opposite sides). That one fact gives the exact ray test and, with the edge
+// directions, the separating-axis test of any two of them.
+
+#include <glm/glm.hpp>
+
+namespace hex {
+
+// An axis-aligned box in world space.
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+
+    glm::vec3 center() const { return (min + max) * 0.5f; }
+    glm::vec3 size() const { return max - min; }
+    // True when the boxes overlap or touch (a flat box still meets what crosses it).
+    bool Intersects(const Bounds& other) const {
+        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
+               other.min.y <= max.y && min.z <= other.max.z && other.min.z <= max.z;
+    }
+    bool Contains(const glm::vec3& p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
+               p.z <= max.z;
+    }
+};
+
+// The kinds of 3D shape a collider can have.
+enum class ShapeKind : unsigned char { Sphere, Box, HexPrism };
+
+// A shape placed in the world.
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Sphere;
+    // Hexagonal prisms only: a corner points along the local z axis (else along x).
+    bool pointyTop = true;
+    glm::vec3 center{0.0f};
+    // Unit axes of the shape's local frame, as columns.
+    glm::mat3 axes{1.0f};
+    // Sphere: radius in x. Box: half extents. Prism: circumradius along local x and
+    // along local z (they differ under a non-uniform scale) and half the height in y.
+    glm::vec3 half{0.5f};
+};
+
+// Overlaps shallower than this along any axis are contact, not overlap: hexagons
+// laid edge to edge on a map touch without reporting each other.
+inline constexpr float kContactTolerance = 1e-3f;
+
+// The world box around a shape.
+Bounds ShapeBounds(const WorldShape& shape);
+
+// True when the shapes overlap by more than `tolerance` along every axis.
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float tolerance = kContactTolerance);
+
+// The nearest entry of a ray into a shape within [0, maxDistance]. `direction` is a
+// unit vector. A ray that starts inside the shape does not hit it.
+bool RayShape(const WorldShape& shape, const glm::vec3& origin, const glm::vec3& direction,
+              float maxDistance, float* distance, glm::vec3* normal);
+
+// A 2D collider placed in the plane of its canvas: four corners in order around it.
+struct PlaneQuad {
+    glm::vec2 corners[4];
+
+    glm::vec2 center() const { return (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f; }
+};
+
+// The box around a quad, in the plane's x and y (z is 0).
+Bounds QuadBounds(const PlaneQuad& quad);
+
+// True when two convex quads overlap by more than `tolerance` across every edge.
+bool QuadsOverlap(const PlaneQuad& a, const PlaneQuad& b, float tolerance = kContactTolerance);
+
+// One of the three slabs that bound a prism's sides, in the prism's local x-z
+// plane: points p inside satisfy |dot(normal, p)| <= halfWidth.
+struct HexSideSlab {
+    glm::vec2 normal;  // unit, (x, z)
+    float halfWidth;
+};
+// The side slabs of a prism shape.
+void HexSideSlabs(const WorldShape& prism, HexSideSlab out[3]);
+// The six corners of a prism's hexagon in its local x-z plane, in order around it.
+void HexCorners(const WorldShape& prism, glm::vec2 out[6]);
+
+}  // namespace hex

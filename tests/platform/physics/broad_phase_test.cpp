@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "platform/physics/broad_phase.h"
+
+namespace hex {
+namespace {
+
+// True when the segment from origin over [0, length] touches the box.
+bool SegmentTouches(const Bounds& b, const glm::vec3& origin, const glm::vec3& dir, float length) {
+    float enter = 0.0f, exit = length;
+    for (int i = 0; i < 3; ++i) {
+        if (dir[i] == 0.0f) {
+            if (origin[i] < b.min[i] || origin[i] > b.max[i]) return false;
+            continue;
+        }
+        float t0 = (b.min[i] - origin[i]) / dir[i];
+        float t1 = (b.max[i] - origin[i]) / dir[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+    }
+    return enter <= exit;
+}
+
+struct GridCase {
+    const char* name;
+    float cellSize;
+    float itemSize;  // largest edge of the random boxes
+    bool farItem;    // one box far off stretches the grid's extent
+};
+
+class BroadPhaseTest : public ::testing::TestWithParam<GridCase> {};
+
+// Random boxes that are inserted, moved (some far, some a little), resized and
+// removed; after every round each query and each ray must find exactly what
+// testing every box finds.
+TEST_P(BroadPhaseTest, FindsWhatTestingEveryBoxFinds) {
+    const GridCase& c = GetParam();
+    BroadPhase grid(c.cellSize);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto randomBox = [&](float spread) {
+        const glm::vec3 centre(unit(random) * spread - spread / 2, unit(random) * 4.0f - 2.0f,
+                               unit(random) * spread - spread / 2);
+        const glm::vec3 half(unit(random) * c.itemSize / 2, unit(random) * c.itemSize / 2,
+                             unit(random) * c.itemSize / 2);
+        return Bounds{centre - half, centre + half};
+    };
+    std::vector<Bounds> boxes(300);
+    std::vector<bool> present(boxes.size(), false);
+    for (uint32_t id = 0; id < boxes.size(); ++id) {
+        boxes[id] = randomBox(60.0f);
+        if (c.farItem && id == 0) boxes[id] = Bounds{{5000, -100, 5000}, {5001, 100, 5001}};
+        grid.Insert(id, boxes[id]);
+        present[id] = true;
+    }
+    for (int round = 0; round < 6; ++round) {
+        for (uint32_t id = 0; id < boxes.size(); ++id) {
+            const float roll = unit(random);
+            if (roll < 0.1f) {
+                if (present[id]) {
+                    grid.Remove(id);
+                } else {
+                    grid.Insert(id, boxes[id]);
+                }
+                present[id] = !present[id];
+            } else if (roll < 0.3f && present[id]) {
+                const glm::vec3 nudge(unit(random) - 0.5f, 0.0f, unit(random) - 0.5f);
+                boxes[id] = Bounds{boxes[id].min + nudge, boxes[id].max + nudge};
+                grid.Update(id, boxes[id]);
+            } else if (roll < 0.4f && present[id]) {
+                boxes[id] = randomBox(80.0f);
+                grid.Update(id, boxes[id]);
+            }
+        }
+        // One box far wider than a cell, as a ground plane would be.
+        if (round == 3) {
+            boxes[0] = Bounds{{-100, -1, -100}, {100, 0, 100}};
+            if (!present[0]) grid.Insert(0, boxes[0]);
+            present[0] = true;
+            grid.Update(0, boxes[0]);
+        }
+        size_t expectedSize = 0;
+        for (bool p : present) expectedSize += p;
+        ASSERT_EQ(grid.size(), expectedSize);
+
+        for (int q = 0; q < 40; ++q) {
+            const Bounds query = randomBox(70.0f);
+            std::multiset<uint32_t> found;
+            grid.Query(query, [&](uint32_t id) { found.insert(id); });
+            std::multiset<uint32_t> expected;
+            for (uint32_t id = 0; id < boxes.size(); ++id) {
+                if (present[id] && boxes[id].Intersects(query)) expected.insert(id);
+            }
+            ASSERT_EQ(found, expected) << "round " << round << " query " << q;
+        }
+        for (int r = 0; r < 40; ++r) {
+            const glm::vec3 origin(unit(random) * 90.0f - 45.0f, unit(random) * 10.0f - 5.0f,
+                                   unit(random) * 90.0f - 45.0f);
+            const glm::vec3 dir = glm::normalize(
+                glm::vec3(unit(random) - 0.5f, (unit(random) - 0.5f) * (r % 3 ? 0.2f : 4.0f),
+                          unit(random) - 0.5f));
+            const float length = r % 2 ? 30.0f : INFINITY;
+            std::set<uint32_t> walked;
+            grid.WalkRay(origin, dir, length, [&](uint32_t id) {
+                EXPECT_TRUE(walked.insert(id).second) << "visited twice: " << id;
+                return INFINITY;
+            });
+            for (uint32_t id = 0; id < boxes.size(); ++id) {
+                if (present[id] && SegmentTouches(boxes[id], origin, dir, std::min(length, 1e6f))) {
+                    EXPECT_TRUE(walked.count(id))
+                        << "round " << round << " ray " << r << " missed " << id;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, BroadPhaseTest,
+                         ::testing::Values(GridCase{"SmallItems", 2.0f, 1.5f, false},
+                                           GridCase{"ItemsAcrossCells", 1.0f, 6.0f, false},
+                                           GridCase{"CoarseCells", 16.0f, 2.0f, false},
+                                           GridCase{"FarItem", 2.0f, 1.5f, true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(BroadPhase, RayWalkStopsAtTheFirstCellBeyondTheNearestHit) {
+    BroadPhase grid(1.0f);
+    for (uint32_t i = 0; i < 100; ++i) {
+        grid.Insert(i, Bounds{{i + 0.25f, -0.5f, -0.25f}, {i + 0.75f, 0.5f, 0.25f}});
+    }
+    std::vector<uint32_t> visited;
+    grid.WalkRay({-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, INFINITY, [&](uint32_t id) {
+        visited.push_back(id);
+        return id == 3 ? 4.25f : INFINITY;  // box 3 is met at x = 3.25
+    });
+    EXPECT_EQ(visited, (std::vector<uint32_t>{0, 1, 2, 3}));
+    // Also when a far item makes walking every item the cheaper way.
+    grid.Insert(100, Bounds{{1e5f, 0, 0}, {1e5f + 1, 1, 1}});
+    visited.clear();
+    grid.WalkRay({-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, INFINITY, [&](uint32_t id) {
+        visited.push_back(id);
+        return id == 3 ? 4.25f : INFINITY;
+    });
+    EXPECT_EQ(visited, (std::vector<uint32_t>{0, 1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace hex

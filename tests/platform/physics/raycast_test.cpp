@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "physics_fixture.h"
+#include "platform/core/log.h"
+
+namespace hex::testing {
+namespace {
+
+constexpr float kApothem = 0.8660254f;  // centre to side of the field's tiles
+
+struct MaskCase {
+    const char* name;
+    uint32_t mask;
+    float maxDistance;
+    const char* expected;  // null: no hit
+    float distance;
+};
+
+class LayerMaskTest : public PhysicsTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(LayerMaskTest, NearestHitOnAnUnmaskedLayer) {
+    // Three tiles on the ray's line, on layers 3, 0 and 7 from near to far.
+    const int layers[3] = {3, 0, 7};
+    for (int i = 0; i < 3; ++i) {
+        AddTile("t" + std::to_string(i), 4.0f * i, 0.0f).layer = layers[i];
+    }
+    const MaskCase& c = GetParam();
+    RaycastHit hit;
+    const bool found =
+        physics.Raycast({-5.0f, 0.5f, 0.0f}, {2.0f, 0.0f, 0.0f}, c.maxDistance, c.mask, &hit);
+    ASSERT_EQ(found, c.expected != nullptr);
+    if (!found) return;
+    EXPECT_EQ(hit.collider->gameObject().name, c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    EXPECT_NEAR(hit.point.x, -5.0f + c.distance, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, LayerMaskTest,
+    ::testing::Values(MaskCase{"All", kAllLayers, INFINITY, "t0", 5.0f - kApothem},
+                      MaskCase{"IgnoreNearLayer", ~(1u << 3), INFINITY, "t1", 9.0f - kApothem},
+                      MaskCase{"OnlyFarLayer", 1u << 7, INFINITY, "t2", 13.0f - kApothem},
+                      MaskCase{"NoLayer", 0u, INFINITY, nullptr, 0.0f},
+                      MaskCase{"ShortOfTheFirst", kAllLayers, 4.0f, nullptr, 0.0f},
+                      MaskCase{"JustReachesTheFirst", kAllLayers, 4.2f, "t0", 5.0f - kApothem}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(PhysicsTest, RaycastAllIsSortedAndSkipsTheColliderTheRayStartsIn) {
+    for (int i = 0; i < 4; ++i) AddTile("t" + std::to_string(i), 4.0f * (3 - i), 0.0f);
+    // Starts inside t3 (at x = 0).
+    const std::vector<RaycastHit> hits =
+        physics.RaycastAll({0.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}, INFINITY, kAllLayers);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider->gameObject().name, "t2");
+    EXPECT_EQ(hits[1].collider->gameObject().name, "t1");
+    EXPECT_EQ(hits[2].collider->gameObject().name, "t0");
+    EXPECT_NEAR(hits[2].distance, 12.0f - kApothem, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RayMeetsAColliderWhereItWasMovedOrScaledAtOnce) {
+    AddField(30, 30);
+    GameObject& tile = AddTile("moved", -20.0f, 0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        physics.Raycast({-20.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "moved");
+    tile.transform().SetLocalPosition({200.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(
+        physics.Raycast({-20.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
+    ASSERT_TRUE(
+        physics.Raycast({200.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "moved");
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-5f);
+    tile.transform().SetLocalScale({1.0f, 3.0f, 1.0f});
+    ASSERT_TRUE(
+        physics.Raycast({200.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-5f);
+    tile.transform().SetLocalPosition({-200.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(
+        physics.Raycast({200.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
+}
+
+TEST_F(PhysicsTest, RaycastMatchesTestingEveryColliderOverAField) {
+    AddField(40, 40);
+    std::vector<Collider*> colliders;
+    for (GameObject* root : scene().roots()) colliders.push_back(root->GetComponent<Collider>());
+    // Some tiles higher than others, some turned, so rays meet sides and caps.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < colliders.size(); i += 3) {
+        Transform& t = colliders[i]->transform();
+        t.SetLocalPosition(t.localPosition() + glm::vec3(0.0f, unit(random) * 2.0f, 0.0f));
+        t.SetLocalEulerAngles({0.0f, unit(random) * 60.0f, 0.0f});
+    }
+    for (int ray = 0; ray < 400; ++ray) {
+        // From camera-like heights and from the side, at every slope.
+        const glm::vec3 origin(unit(random) * 80.0f - 5.0f, unit(random) * 12.0f,
+                               unit(random) * 70.0f - 5.0f);
+        glm::vec3 dir(unit(random) - 0.5f, -unit(random) * (ray % 2 ? 1.0f : 0.05f),
+                      unit(random) - 0.5f);
+        dir = glm::normalize(dir);
+        const float maxDistance = ray % 5 == 0 ? 8.0f : INFINITY;
+        float best = INFINITY;
+        Collider* nearest = nullptr;
+        for (Collider* c : colliders) {
+            float t;
+            glm::vec3 n;
+            if (RayShape(c->worldShape(), origin, dir, maxDistance, &t, &n) && t < best) {
+                best = t;
+                nearest = c;
+            }
+        }
+        RaycastHit hit;
+        const bool found = physics.Raycast(origin, dir, maxDistance, kAllLayers, &hit);
+        ASSERT_EQ(found, nearest != nullptr) << "ray " << ray;
+        if (found) {
+            EXPECT_NEAR(hit.distance, best, 1e-4f) << "ray " << ray;
+        }
+    }
+}
+
+TEST_F(PhysicsTest, OutOfRangeLayerIsLoggedAndNeverHit) {
+    Log::SetEcho(false);
+    Log::Clear();
+    GameObject& tile = scene().CreateObject("odd");
+    tile.layer = 40;
+    tile.AddComponent<SphereCollider>();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(physics.Raycast({-5.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, INFINITY, kAllLayers,
+                                     nullptr));
+        tile.transform().SetLocalPosition({0.0f, 0.0f, 0.1f * i});
+    }
+    // One line, however often it is placed.
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_NE(Log::Lines()[0].find("odd"), std::string::npos);
+    Log::Clear();
+}
+
+}  // namespace
+}  // namespace hex::testing
