@@ -16,7 +16,7 @@ using namespace hex;
 
 // Counts the tiles that a detector meets, as the land detector does.
 class EntryCounter : public Component {
-  public:
+public:
     int entries = 0;
     void OnTriggerEnter(Collider& other) override {
         if (other.gameObject().tag == "Land") ++entries;

@@ -133,7 +133,6 @@ private:
     void FindContacts(uint32_t id, std::vector<Contact>* enters);
     void Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters);
     bool Eligible(const Proxy& a, const Proxy& b) const;
-    void ForgetPair(uint32_t a, uint32_t b);
     bool Current(uint32_t id, uint32_t generation) const {
         return id < proxies_.size() && proxies_[id].live && proxies_[id].generation == generation;
     }
