@@ -58,6 +58,24 @@ bool ParseTarget(std::string_view s, Target* t, std::string* why) {
         t->id = static_cast<int>(n);
         return true;
     }
+    if (prefixed("item:")) {
+        const std::string_view rest = s.substr(5);
+        const size_t c1 = rest.find(':');
+        const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(':', c1 + 1);
+        long e = 0, k = 0, m = 1;
+        const bool ok = c1 != std::string_view::npos && ParseLong(rest.substr(0, c1), &e) &&
+                        ParseLong(rest.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1), &k) &&
+                        (c2 == std::string_view::npos || ParseLong(rest.substr(c2 + 1), &m));
+        if (!ok || e < 0 || e > 1000 || k < 0 || k > 100 || m < 1 || m > 100) {
+            *why = "item:E:K[:M] needs an element ID, a chain step and an optional count from 1";
+            return false;
+        }
+        t->kind = Target::Kind::Item;
+        t->id = static_cast<int>(e);
+        t->step = static_cast<int>(k);
+        t->occurrence = static_cast<int>(m);
+        return true;
+    }
     if (prefixed("ui:")) {
         if (s.size() <= 3) {
             *why = "ui:NAME needs an object name";
@@ -71,7 +89,7 @@ bool ParseTarget(std::string_view s, Target* t, std::string* why) {
     double x = 0.0, y = 0.0;
     if (comma == std::string_view::npos || !ParseDouble(s.substr(0, comma), &x) ||
         !ParseDouble(s.substr(comma + 1), &y) || std::abs(x) > 1e6 || std::abs(y) > 1e6) {
-        *why = "a target is X,Y, slot:N, hex:ID or ui:NAME, not '" + std::string(s) + "'";
+        *why = "a target is X,Y, slot:N, hex:ID, ui:NAME or item:E:K, not '" + std::string(s) + "'";
         return false;
     }
     t->kind = Target::Kind::Point;
@@ -227,6 +245,16 @@ const nlohmann::json* LookUpPath(const nlohmann::json& root, std::string_view pa
             if (!at->is_array() || index < 0 || static_cast<size_t>(index) >= at->size()) return nullptr;
             at = &(*at)[static_cast<size_t>(index)];
             i = close + 1;
+            continue;
+        }
+        // A key may itself hold brackets ("areaTxtList[0]" among the texts):
+        // the whole name up to the next dot wins over an index.
+        size_t dot = path.find('.', i);
+        if (dot == std::string_view::npos) dot = path.size();
+        const std::string whole(path.substr(i, dot - i));
+        if (at->is_object() && at->contains(whole)) {
+            at = &(*at)[whole];
+            i = dot;
             continue;
         }
         size_t j = i;

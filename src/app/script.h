@@ -7,8 +7,9 @@
 //   dump | expect PATH OP VALUE
 //   # a comment
 //
-// TARGET is X,Y in reference-canvas pixels (origin bottom left), slot:N, hex:ID
-// or ui:NAME. PATH names a value of the dump (store.level, board[3].item,
+// TARGET is X,Y in reference-canvas pixels (origin bottom left), slot:N, hex:ID,
+// ui:NAME, or item:E:K[:M] (the M-th board slot, in board order, whose item is
+// step K of element E; M is 1 unless given). PATH names a value of the dump (store.level, board[3].item,
 // texts.elementCompletedTxt); OP is one of == != < <= > >= contains !contains;
 // VALUE is JSON (a bare word is a string).
 
@@ -21,11 +22,13 @@
 namespace hex::app {
 
 struct Target {
-    enum class Kind { Point, Slot, Hex, Ui };
+    enum class Kind { Point, Slot, Hex, Ui, Item };
     Kind kind = Kind::Point;
     float x = 0.0f;
     float y = 0.0f;
-    int id = 0;        // slot position or hexagon ID
+    int id = 0;        // slot position, hexagon ID, or element ID of an item
+    int step = 0;      // chain step of an item
+    int occurrence = 1;  // which matching item, from 1
     std::string name;  // UI object name
 };
 

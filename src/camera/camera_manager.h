@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "model/instance_slot.h"
 #include "platform/core/engine.h"
 
 namespace hex {
@@ -13,7 +14,7 @@ class MergeGamePlay;
 
 class CameraManager : public Component {
 public:
-    static Ref<CameraManager> instance;  // latest wins
+    static inline InstanceSlot<CameraManager> instance;  // latest wins
 
     Ref<Camera> mainCam;
     Ref<GameObject> mainMenuCamTransform;    // the menu anchor

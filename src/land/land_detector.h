@@ -7,6 +7,11 @@
 
 namespace hex {
 
+// The layer of the final items and the land detectors. The land ray cast of a
+// dragged last item leaves it out (ItemController.ignoreMe), so that neither
+// hides the hexagon beneath them from the ray.
+inline constexpr int kLandProbeLayer = 2;
+
 class LandDetector : public Component {
 public:
     bool isItemConfirmed = false;  // false: preview detector; true: spread detector

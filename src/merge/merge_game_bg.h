@@ -9,9 +9,11 @@ class CameraManager;
 
 class MergeGameBG : public Component {
 public:
-    Ref<CameraManager> _cameraManager;
+    Ref<CameraManager> _cameraManager;  // the camera to pan (the scene's, when empty)
 
+    // Pointer down on the background: panning may start.
     void MouseDownFunc();
+    // Pointer up: panning stops.
     void MouseUpFunc();
 };
 

@@ -1,14 +1,15 @@
 #pragma once
 // Registers itself; the guided steps live on the merge controller.
 
+#include "model/instance_slot.h"
 #include "platform/core/engine.h"
 
 namespace hex {
 
 class TutorialManager : public Component {
 public:
-    static Ref<TutorialManager> instance;  // latest wins
-    void Awake() override { instance = Ref<TutorialManager>(this); }
+    static inline InstanceSlot<TutorialManager> instance;  // latest wins
+    void Awake() override { instance.TakeLatest(*this); }
 };
 
 }  // namespace hex

@@ -8,9 +8,11 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/tile_type.h"
+#include "model/instance_slot.h"
 #include "platform/core/engine.h"
 #include "ui/click_action.h"
 
@@ -23,12 +25,13 @@ class RectTransform;
 class ParticleSystem;
 class MergeGamePlay;
 class UpgradeElementButton;
+class Tween;
 
 class UIController : public Component {
 public:
-    static Ref<UIController> instance;  // latest wins
+    static inline InstanceSlot<UIController> instance;  // latest wins
     // Raised when the player leaves the card panel (the level reloads its land).
-    static ClickAction OnExitCardPanel;
+    static inline ClickAction OnExitCardPanel;
 
     // Screens and panels.
     Ref<GameObject> commonMainMenuPanel;  // coin counter and tab bar; parent of flying money
@@ -137,6 +140,8 @@ public:
     void OnClickToggleSound();
     void OnClickToggleVibration();
     void RefreshSettingsPanel();
+    // Mutes the master volume when the saved sound setting is off, else restores it.
+    void ApplySoundSetting();
 
     // Run-time state, readable by tests and the automation runner.
     int currentMoneyToAdd() const { return _currentMoneyToAdd; }
@@ -153,6 +158,24 @@ private:
     Sequence ActivateMoneyUICor();
     Sequence SetStarsInGameCor(int starsCount);
     Sequence SetStarsEOLCor(int starsCount);
+
+    // One money icon of the flight to the coin counter.
+    void LaunchMoneyIcon();
+    // One star icon of the flight from the confirmed hexagon to `star`.
+    void LaunchStarIcon(GameObject& star);
+    // Writes the saved state's name into the state's name picture.
+    void ShowStateName();
+    // Counts from `from` to `to` over `duration` with the default easing,
+    // rounding half to even like an integer tween, without float overflow.
+    Tween CountUp(int from, int to, float duration, std::function<void(int)> onValue);
+    // Grows `object` to `factor` times its rest scale and back. A pulse that
+    // starts while another runs replaces it, so the object never keeps a grown scale.
+    void PulseScale(GameObject& object, float factor, float upTime, float downDelay,
+                    float downTime);
+    // The scale `object` had before its first pulse.
+    glm::vec3 RestScaleOf(GameObject& object);
+
+    std::unordered_map<const void*, glm::vec3> restScales_;
 
     int _currentMoneyToAdd = 0;
     Ref<UpgradeElementButton> _currentUpgradeElement;

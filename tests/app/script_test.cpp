@@ -16,7 +16,7 @@ TEST(ScriptTest, ParsesEveryCommandAndTarget) {
         "release\n"
         "tap ui:startButton\n"
         "drag slot:1 hex:17 0.5\n"
-        "drag slot:1 slot:2\n"
+        "drag item:0:1 item:0:1:2\n"
         "\n"
         "set-int level 1\n"
         "set-float sfxVolume 0.5\n"
@@ -41,6 +41,9 @@ TEST(ScriptTest, ParsesEveryCommandAndTarget) {
     EXPECT_EQ(commands[6].to.id, 17);
     EXPECT_DOUBLE_EQ(commands[6].seconds, 0.5);
     EXPECT_DOUBLE_EQ(commands[7].seconds, 0.3);  // the default drag time
+    EXPECT_EQ(commands[7].from.kind, Target::Kind::Item);
+    EXPECT_EQ(commands[7].to.step, 1);
+    EXPECT_EQ(commands[7].to.occurrence, 2);
     EXPECT_EQ(commands[8].intValue, 1);
     EXPECT_FLOAT_EQ(commands[9].floatValue, 0.5f);
     EXPECT_EQ(commands[10].text, "12/22/2026 10:00:00 PM");
@@ -57,7 +60,9 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
         {"wait\n", "line 1: usage: wait SECONDS"},
         {"dump\nwait -1\n", "line 2: wait needs seconds from 0 to 1000000"},
         {"frames 2.5\n", "line 1: frames needs a whole number from 0 to 100000000"},
-        {"press 12\n", "line 1: a target is X,Y, slot:N, hex:ID or ui:NAME, not '12'"},
+        {"press 12\n", "line 1: a target is X,Y, slot:N, hex:ID, ui:NAME or item:E:K, not '12'"},
+        {"tap item:0\n", "line 1: item:E:K[:M] needs an element ID, a chain step and an optional count from 1"},
+        {"tap item:0:1:0\n", "line 1: item:E:K[:M] needs an element ID, a chain step and an optional count from 1"},
         {"tap hex:0\n", "line 1: hex:ID needs a hexagon ID from 1"},
         {"drag slot:1 slot:2 0\n", "line 1: drag needs seconds above 0 and at most 3600"},
         {"set-int coins 99999999999\n", "line 1: set-int needs a 32-bit whole number"},
@@ -75,7 +80,7 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
 TEST(ScriptTest, ExpectationsCompareDumpValues) {
     const nlohmann::json dump = nlohmann::json::parse(
         R"({"store":{"level":1,"coins":40},"visible":["mainPanel"],"board":[{"id":0,"item":null},{"id":1,"item":2}],
-            "texts":{"elementCompletedTxt":"1/3"}})");
+            "texts":{"elementCompletedTxt":"1/3","areaTxtList[0]":"Area 1"}})");
     const struct {
         const char* line;
         bool holds;
@@ -85,6 +90,7 @@ TEST(ScriptTest, ExpectationsCompareDumpValues) {
         {"expect visible !contains inGamePanel", true},
         {"expect board[1].item == 2", true},    {"expect board[0].item == null", true},
         {"expect board[7].item == null", true}, {"expect texts.elementCompletedTxt == \"1/3\"", true},
+        {"expect texts.areaTxtList[0] == \"Area 1\"", true},
         {"expect store contains coins", true},  {"expect store.missing == 0", false},
     };
     for (const auto& c : cases) {

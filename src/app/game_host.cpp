@@ -1,0 +1,83 @@
+#include "app/game_host.h"
+
+#include "content/scene_builder.h"
+#include "platform/audio/audio.h"
+#include "platform/backends/sdl/sdl_audio.h"
+#include "platform/backends/sdl/sdl_haptics.h"
+#include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/core/log.h"
+#include "platform/fx/particles.h"
+#include "platform/input/input.h"
+#include "platform/input/pointer_colliders.h"
+#include "platform/physics/physics.h"
+#include "platform/services/analytics_client.h"
+#include "platform/services/haptics.h"
+#include "platform/store/memory_backend.h"
+#include "platform/store/paths.h"
+#include "platform/store/store.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_events.h"
+
+namespace hex::app {
+
+GameHost::GameHost() = default;
+
+GameHost::~GameHost() {
+    if (engine_) {
+        Flush();
+        engine_.reset();
+    }
+}
+
+bool GameHost::Start(const HostConfig& config, std::string* error) {
+    config_ = config;
+    const std::string dataDir = config.dataDir.empty() ? content::DefaultDataDir() : config.dataDir;
+    if (!content::LoadGameData(dataDir, &data_, error)) return false;
+
+    engine_ = std::make_unique<Engine>();
+    Engine& engine = *engine_;
+    engine.random().Seed(config.seed);
+
+    std::unique_ptr<StoreBackend> backend;
+    if (!config.savePath.empty()) {
+        backend = OpenSqliteStore(config.savePath);
+    } else if (config.headless) {
+        backend = std::make_unique<MemoryStoreBackend>();
+    } else {
+        backend = OpenSqliteStore(DefaultSavePath());
+    }
+    engine.Install<Store>(std::move(backend)).AttachTo(engine);
+
+    engine.Install<Tweens>(engine);
+    engine.Install<Physics>(engine);
+    engine.Install<Input>(engine).SetScreenSize(config.screenWidth, config.screenHeight);
+    engine.Install<UiEvents>(engine);
+    engine.Install<PointerColliders>(engine);
+    Particles::Of(engine);
+
+    Audio& audio = InstallAudio(engine);
+    std::unique_ptr<HapticsBackend> haptics;
+    std::unique_ptr<AnalyticsBackend> analytics;
+    if (!config.headless) {
+        StartSdlAudio(audio);
+        haptics = std::make_unique<SdlHaptics>();
+        analytics = std::make_unique<FileAnalyticsBackend>(PlayerDataDir() + "/analytics.jsonl");
+    }
+    engine.Install<Haptics>(std::move(haptics)).AttachTo(engine);
+    engine.Install<AnalyticsClient>(std::move(analytics));
+
+    engine.RegisterScene(content::kGameSceneName,
+                         [this](Scene& scene) { content::BuildGameScene(scene, data_); });
+    engine.LoadScene(content::kGameSceneName);
+    return true;
+}
+
+void GameHost::Frame(double seconds) { engine_->Step(seconds); }
+
+void GameHost::Reload() { engine_->LoadScene(content::kGameSceneName); }
+
+void GameHost::Flush() {
+    if (Store* store = engine_->Find<Store>()) store->Commit();
+}
+
+}  // namespace hex::app

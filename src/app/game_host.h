@@ -1,0 +1,53 @@
+#pragma once
+// One running game: the engine with its services on the headless or the real
+// back ends, the authored data, and the game scene. The window app, the
+// automation runner and the flow tests all drive the game through it.
+
+#include <memory>
+#include <string>
+
+#include "content/game_data.h"
+#include "platform/core/engine.h"
+
+namespace hex::app {
+
+struct HostConfig {
+    bool headless = true;       // fixed clock, recorded sounds and haptics, no devices
+    uint64_t seed = 1;          // the one random generator's seed
+    std::string savePath;       // store file; empty: memory when headless, else the player's save
+    std::string dataDir;        // empty: the default data folder
+    int screenWidth = 1080;     // screen pixels the game lays out for
+    int screenHeight = 1920;
+};
+
+class GameHost {
+public:
+    GameHost();
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Installs the services, reads the data and loads the game scene. On a fault
+    // returns false with a one-line message.
+    bool Start(const HostConfig& config, std::string* error);
+
+    Engine& engine() { return *engine_; }
+    const content::GameData& data() const { return data_; }
+    const HostConfig& config() const { return config_; }
+
+    // Runs one frame of `seconds` real time (the headless clock: 1/30 s).
+    void Frame(double seconds = 1.0 / 30.0);
+    // Loads the game scene again now, as a restart does.
+    void Reload();
+    // Writes what is pending to the store (also done at the end of every frame).
+    void Flush();
+
+    static constexpr double kHeadlessFrame = 1.0 / 30.0;
+
+private:
+    HostConfig config_;
+    content::GameData data_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace hex::app

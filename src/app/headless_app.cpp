@@ -1,0 +1,92 @@
+#include "app/headless_app.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/game_host.h"
+#include "app/input_log.h"
+#include "app/runner.h"
+#include "platform/input/input.h"
+
+namespace hex::app {
+namespace {
+
+HostConfig ConfigFor(const Options& o, uint64_t seed) {
+    HostConfig config;
+    config.headless = true;
+    config.seed = seed;
+    config.savePath = o.savePath;
+    config.dataDir = o.dataDir;
+    return config;
+}
+
+int Replay(const Options& o) {
+    InputLog log;
+    std::string error;
+    if (!ReadInputLog(o.replay, &log, &error)) {
+        std::cerr << "hexland: " << error << std::endl;
+        return 2;
+    }
+    GameHost host;
+    if (!host.Start(ConfigFor(o, log.seed), &error)) {
+        std::cerr << "hexland: " << error << std::endl;
+        return 2;
+    }
+    Engine& engine = host.engine();
+    Input& input = engine.Get<Input>();
+    size_t next = 0;
+    while (engine.time().frameCount < log.end || next < log.events.size()) {
+        // Events were fed before the frame they name ran.
+        while (next < log.events.size() && log.events[next].frame <= engine.time().frameCount + 1) {
+            const InputEvent& e = log.events[next++];
+            if (e.kind == "down") input.FeedPointerDown(e.position, e.id);
+            else if (e.kind == "move") input.FeedPointerMove(e.position, e.id);
+            else input.FeedPointerUp(e.position, e.id);
+        }
+        host.Frame();
+    }
+    StateDumper dumper;
+    std::cout << dumper.Dump(engine, true).dump() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& o) {
+    if (!o.replay.empty()) return Replay(o);
+    const uint64_t seed = o.seedGiven ? o.seed : 1;
+    GameHost host;
+    std::string error;
+    if (!host.Start(ConfigFor(o, seed), &error)) {
+        std::cerr << "hexland: " << error << std::endl;
+        return 2;
+    }
+    InputRecorder recorder;
+    InputRecorder* rec = nullptr;
+    if (!o.record.empty()) {
+        if (!recorder.Open(o.record, seed, true, &error)) {
+            std::cerr << "hexland: " << error << std::endl;
+            return 2;
+        }
+        rec = &recorder;
+    }
+    int status = 0;
+    if (o.script.empty() || o.script == "-") {
+        status = RunInteractive(host, std::cin, std::cout, std::cerr, rec);
+    } else {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::cerr << "hexland: " << o.script << ": cannot be read" << std::endl;
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        status = RunScript(host, text.str(), std::cout, std::cerr, rec);
+    }
+    if (rec) recorder.Close(host.engine().time().frameCount);
+    host.Flush();
+    return status;
+}
+
+}  // namespace hex::app

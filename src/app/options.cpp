@@ -1,0 +1,129 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace hex::app {
+namespace {
+
+bool ParseNumber(const std::string& s, double* out) {
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    int a = 0, b = 0;
+    auto r1 = std::from_chars(s.data(), s.data() + x, a);
+    auto r2 = std::from_chars(s.data() + x + 1, s.data() + s.size(), b);
+    if (r1.ec != std::errc() || r1.ptr != s.data() + x || r2.ec != std::errc() ||
+        r2.ptr != s.data() + s.size() || a < 64 || b < 64 || a > 16384 || b > 16384) {
+        return false;
+    }
+    *w = a;
+    *h = b;
+    return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name, std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = std::string(name) + " needs a value (see --help)";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o->help = true;
+        } else if (a == "--version") {
+            o->version = true;
+        } else if (a == "--headless") {
+            o->headless = true;
+        } else if (a == "--fullscreen") {
+            o->fullscreen = true;
+        } else if (a == "--window") {
+            if (!value("--window", &v)) return false;
+            if (!ParseSize(v, &o->windowWidth, &o->windowHeight)) {
+                *error = "--window needs WIDTHxHEIGHT in pixels, from 64x64, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value("--seed", &v)) return false;
+            uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (ec != std::errc() || end != v.data() + v.size()) {
+                *error = "--seed needs a whole number from 0, not '" + v + "'";
+                return false;
+            }
+            o->seed = seed;
+            o->seedGiven = true;
+        } else if (a == "--save") {
+            if (!value("--save", &o->savePath)) return false;
+        } else if (a == "--data") {
+            if (!value("--data", &o->dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value("--script", &o->script)) return false;
+        } else if (a == "--record") {
+            if (!value("--record", &o->record)) return false;
+        } else if (a == "--replay") {
+            if (!value("--replay", &o->replay)) return false;
+        } else if (a == "--screenshot") {
+            if (!value("--screenshot", &o->screenshot)) return false;
+        } else if (a == "--after") {
+            if (!value("--after", &v)) return false;
+            if (!ParseNumber(v, &o->screenshotAfter) || o->screenshotAfter < 0 || o->screenshotAfter > 3600) {
+                *error = "--after needs seconds from 0 to 3600, not '" + v + "'";
+                return false;
+            }
+        } else {
+            *error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    if (!o->script.empty() && !o->replay.empty()) {
+        *error = "--script and --replay cannot be used together";
+        return false;
+    }
+    if (o->headless && !o->screenshot.empty()) {
+        *error = "--screenshot needs the window (drop --headless)";
+        return false;
+    }
+    return true;
+}
+
+std::string UsageText() {
+    return "Usage: hexland [OPTIONS]\n"
+           "A one-finger hex-map merge game.\n"
+           "\n"
+           "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --fullscreen          fill the screen\n"
+           "  --seed N              seed of the random generator\n"
+           "  --save PATH           the save file (default: the player's data folder;\n"
+           "                        headless runs keep the save in memory unless given)\n"
+           "  --data DIR            the data folder (levels, maps, elements)\n"
+           "  --screenshot PATH     render the frame after --after SECONDS to a PNG and exit\n"
+           "  --after SECONDS       when to take the screenshot (default 0)\n"
+           "  --headless            run without a window (the automation runner)\n"
+           "  --script FILE         play a script of taps, drags, waits and checks;\n"
+           "                        FILE - reads commands one at a time from standard input\n"
+           "  --record FILE         write the run's pointer input and seed to FILE\n"
+           "  --replay FILE         play a recorded input back exactly\n"
+           "  --version             print the version and exit\n"
+           "  --help                print this text and exit\n"
+           "\n"
+           "Script commands: wait S, frames N, press T, move T, release, tap T, drag T T [S],\n"
+           "set-int K V, set-float K V, set-string K V, reload, dump, expect PATH OP VALUE.\n"
+           "Targets: X,Y (reference canvas pixels, origin bottom left), slot:N, hex:ID, ui:NAME.\n";
+}
+
+}  // namespace hex::app

@@ -1,0 +1,58 @@
+#pragma once
+// The automation runner: plays script commands on a running game, as a player
+// would (pointer down, moves, up, waits), writes the store, reloads, and
+// prints or checks the game's state.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/dump.h"
+#include "app/game_host.h"
+#include "app/input_log.h"
+#include "app/script.h"
+
+namespace hex::app {
+
+class Runner {
+public:
+    // `stepFrame` runs one frame of the game (and draws it, with a window).
+    Runner(GameHost& host, std::ostream& out, std::function<void()> stepFrame = {});
+
+    // Carries out one command. False on a failed expectation or an unresolvable
+    // target, with the message in *error.
+    bool Execute(const Command& command, std::string* error);
+
+    // Records every pointer event the runner feeds (for --record).
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+
+    // A target as a screen point, in pixels with the origin at the bottom left.
+    bool Resolve(const Target& target, glm::vec2* screen, std::string* why);
+
+    // Runs `frames` frames.
+    void Frames(long frames);
+
+private:
+    enum class Pointer { Down, Move, Up };
+    void Feed(Pointer kind, glm::vec2 screen);
+
+    GameHost& host_;
+    std::ostream& out_;
+    std::function<void()> stepFrame_;
+    StateDumper dumper_;
+    InputRecorder* recorder_ = nullptr;
+    glm::vec2 lastPointer_{0.0f};
+};
+
+// Runs a whole script (text), printing dumps to `out`. Returns the exit status:
+// 0 when every command ran and every expectation held, 1 on a failed
+// expectation, 2 on a bad line (the message goes to `err`).
+int RunScript(GameHost& host, const std::string& text, std::ostream& out, std::ostream& err,
+              InputRecorder* recorder = nullptr, std::function<void()> stepFrame = {});
+
+// Reads commands from a stream one line at a time and carries each out as soon
+// as it is read (the runner's interactive mode).
+int RunInteractive(GameHost& host, std::istream& in, std::ostream& out, std::ostream& err,
+                   InputRecorder* recorder = nullptr, std::function<void()> stepFrame = {});
+
+}  // namespace hex::app

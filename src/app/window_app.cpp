@@ -1,0 +1,176 @@
+#include "app/window_app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/game_host.h"
+#include "app/input_log.h"
+#include "app/runner.h"
+#include "platform/backends/sdl/sdl_window.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/store/paths.h"
+#include "render/renderer.h"
+
+namespace hex::app {
+namespace {
+
+std::string ScreenshotName() {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
+    return PlayerDataDir() + "/screenshot-" + stamp + ".png";
+}
+
+// One window, one game, one renderer.
+class WindowGame {
+public:
+    bool Start(const Options& o, std::string* error) {
+        WindowOptions w;
+        w.width = o.windowWidth;
+        w.height = o.windowHeight;
+        w.fullscreen = o.fullscreen;
+        if (!window_.Open(w, error)) return false;
+        HostConfig config;
+        config.headless = false;
+        config.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr));
+        config.savePath = o.savePath;
+        config.dataDir = o.dataDir;
+        config.screenWidth = window_.canvas().width;
+        config.screenHeight = window_.canvas().height;
+        seed_ = config.seed;
+        if (!host_.Start(config, error)) return false;
+        window_.SetInput(&host_.engine().Get<Input>());
+        if (!renderer_.Init(error)) return false;
+        return true;
+    }
+
+    uint64_t seed() const { return seed_; }
+    GameHost& host() { return host_; }
+
+    // Handles window events; false once the player quits.
+    bool Pump() {
+        for (const WindowEvent& e : window_.PollEvents()) {
+            switch (e.kind) {
+                case WindowEventKind::Quit:
+                    return false;
+                case WindowEventKind::FocusLost:
+                    // Away from the game: save now and hold the frame loop.
+                    host_.Flush();
+                    paused_ = true;
+                    break;
+                case WindowEventKind::FocusGained:
+                    paused_ = false;
+                    break;
+                case WindowEventKind::Screenshot:
+                    Draw();
+                    if (renderer_.SavePng(ScreenshotName())) Log::Write("screenshot saved");
+                    break;
+                case WindowEventKind::Resized:
+                case WindowEventKind::Back:
+                    break;
+            }
+        }
+        return true;
+    }
+
+    void Draw() {
+        const glm::ivec2 drawable = window_.drawableSize();
+        const CanvasFit& fit = window_.canvas();
+        renderer_.SetCanvasRect({fit.x, fit.y, fit.width, fit.height});
+        renderer_.Render(host_.engine().scene(), drawable.x, drawable.y);
+        window_.SwapBuffers();
+    }
+
+    // A fixed-step frame: scripts and screenshots repeat exactly.
+    void FixedFrame() {
+        Pump();
+        host_.Frame(GameHost::kHeadlessFrame);
+        Draw();
+    }
+
+    // The player's loop, capped at the engine's target frame rate.
+    void Play() {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (Pump()) {
+            const int fps = host_.engine().time().targetFrameRate;
+            const auto budget = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 1.0 / 60.0);
+            const auto now = Clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (!paused_) host_.Frame(dt);
+            Draw();
+            const auto spent = Clock::now() - now;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+        host_.Flush();
+    }
+
+    Renderer& renderer() { return renderer_; }
+
+private:
+    SdlWindow window_;
+    GameHost host_;
+    Renderer renderer_;
+    uint64_t seed_ = 0;
+    bool paused_ = false;
+};
+
+}  // namespace
+
+int RunWindow(const Options& o) {
+    WindowGame game;
+    std::string error;
+    if (!game.Start(o, &error)) {
+        std::cerr << "hexland: " << error
+                  << " (without a display, run the headless runner: hexland --headless --script FILE)"
+                  << std::endl;
+        return 1;
+    }
+    InputRecorder recorder;
+    InputRecorder* rec = nullptr;
+    if (!o.record.empty()) {
+        if (!recorder.Open(o.record, game.seed(), false, &error)) {
+            std::cerr << "hexland: " << error << std::endl;
+            return 2;
+        }
+        rec = &recorder;
+    }
+    int status = 0;
+    if (!o.script.empty()) {
+        std::stringstream text;
+        if (o.script == "-") {
+            status = RunInteractive(game.host(), std::cin, std::cout, std::cerr, rec, [&] { game.FixedFrame(); });
+        } else {
+            std::ifstream in(o.script);
+            if (!in) {
+                std::cerr << "hexland: " << o.script << ": cannot be read" << std::endl;
+                return 2;
+            }
+            text << in.rdbuf();
+            status = RunScript(game.host(), text.str(), std::cout, std::cerr, rec, [&] { game.FixedFrame(); });
+        }
+    } else if (!o.screenshot.empty()) {
+        const long frames = static_cast<long>(o.screenshotAfter / GameHost::kHeadlessFrame + 0.5);
+        for (long i = 0; i < frames; ++i) game.FixedFrame();
+        game.Draw();
+    } else {
+        game.Play();
+    }
+    if (!o.screenshot.empty() && !game.renderer().SavePng(o.screenshot)) {
+        std::cerr << "hexland: " << o.screenshot << ": cannot be written" << std::endl;
+        status = status == 0 ? 1 : status;
+    }
+    if (rec) recorder.Close(game.host().engine().time().frameCount);
+    game.host().Flush();
+    return status;
+}
+
+}  // namespace hex::app

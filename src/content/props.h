@@ -1,0 +1,93 @@
+#pragma once
+// The 3D content of the map, made from a few meshes: the land looks (plain,
+// water, locked, earlier and later areas, the element lands by level), the
+// people figures, the final items, and the sounds of the scene.
+//
+// A land look is a TileData template: a hexagon prism whose top is the ground,
+// and props standing on it. Its coordinates are the hexagon's own: the map's
+// hexagon circumradius is 1 prop unit, the ground top is at kGroundTop.
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "model/tile_type.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/scene.h"
+#include "platform/scene3d/mesh_renderer.h"
+
+namespace hex {
+class TileData;
+class TileInformation;
+}  // namespace hex
+
+namespace hex::content::props {
+
+// Height of the land's top above the hexagon's origin, in prop units.
+inline constexpr float kGroundTop = 0.25f;
+// Height of the water's top: a little lower than land.
+inline constexpr float kWaterTop = 0.12f;
+
+// Palette of the land (sRGB).
+inline constexpr unsigned kPlainV1 = 0x8BC34A;
+inline constexpr unsigned kPlainV2 = 0x7CB342;
+inline constexpr unsigned kPlainV3 = 0x9CCC65;
+inline constexpr unsigned kWater = 0x4FC3F7;
+inline constexpr unsigned kLockedGrey = 0xB0BEC5;
+inline constexpr unsigned kEarlierArea = 0xCFD8DC;
+inline constexpr unsigned kLaterFog = 0x607D8B;
+
+// Passes colours through unchanged, or fades them towards another colour (the
+// locked looks are the land's own shapes, desaturated towards grey).
+struct Tint {
+    unsigned toward = 0;
+    float amount = 0.0f;  // 0 keeps the colour, 1 gives `toward`
+    unsigned operator()(unsigned srgb) const;
+};
+
+// Where a group of props is built: under `parent`, with colours through `tint`.
+struct Site {
+    Scene& scene;
+    Transform& parent;
+    Tint tint;
+};
+
+// One mesh part of a prop, placed in its parent's frame (Euler angles in degrees).
+GameObject& Part(const Site& site, const char* name, MeshKind mesh, const glm::vec3& position,
+                 const glm::vec3& scale, unsigned srgb, const glm::vec3& euler = glm::vec3(0.0f));
+
+// The props of an element's land at an element level (0 to 2), standing on a
+// ground whose top is at `ground`. Types without props (plain land) add nothing.
+void ElementProps(const Site& site, TileType type, int level, float ground);
+
+// A person: a capsule in a shirt colour with a round head, standing at `at`
+// on the ground, with the pop-in of its people controller.
+GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt);
+
+// How a land look is made.
+struct LookSpec {
+    std::string name;
+    TileType type = TileType::NONE;
+    unsigned ground = kPlainV1;         // colour of the hexagon prism
+    bool water = false;                 // lower top and a glossy surface
+    TileType propsOf = TileType::NONE;  // element whose props stand on it
+    int level = 0;                      // element level of those props
+    int people = 0;                     // people figures standing on it
+    Tint tint;
+};
+
+// Builds a land look template: its TileData, prism, props and an outline
+// (off) for the preview highlight. `radius` is the map's hexagon circumradius.
+TileData& LandLook(Scene& scene, const LookSpec& spec, float radius);
+
+// Builds a final-item template for an element level: a TileInformation of the
+// element's land type, a final-item marker, a trigger box, and a small copy of
+// the land's props on a plate. On `layer`, which the land ray cast ignores.
+TileInformation& FinalShape(Scene& scene, TileType type, int level, float radius, int layer);
+
+// The scene's sounds.
+AudioClipPtr ConfirmChime();  // a rising two-note chime
+AudioClipPtr MergePop();      // a soft pop
+AudioClipPtr ButtonClick();   // a short click
+AudioClipPtr CalmPads();      // a slow, quiet loop of sine pads
+
+}  // namespace hex::content::props

@@ -1,0 +1,268 @@
+// The world part of the scene: the camera rig, the land looks and final items
+// of every element, the land detector, the effects and the sounds.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "camera/camera_manager.h"
+#include "content/props.h"
+#include "content/scene_context.h"
+#include "land/land_detector.h"
+#include "merge/merge_game_play.h"
+#include "model/tile_data.h"
+#include "model/tile_information.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/camera/camera.h"
+#include "platform/fx/particle_presets.h"
+#include "platform/fx/particles.h"
+#include "platform/physics/collider.h"
+#include "services/sound_manager.h"
+
+namespace hex::content {
+namespace {
+
+using props::LookSpec;
+using props::Tint;
+
+// Locked looks are the land's own shapes, this far on the way to grey.
+constexpr float kLockedFade = 0.6f;
+
+// The spread detector starts this small, inside its own hexagon.
+constexpr float kDetectorStartScale = 0.5f;
+// Reach of a detector of size 3.6, in hexagon radii: past the first ring of
+// neighbours (whose near edges lie 0.87 radii away) and short of the second
+// ring's nearest corners (2 radii away). A detector of size 4.2 reaches 1.17
+// times as far, over those corners: a bit more than the first ring.
+constexpr float kReachAtSize36 = 1.85f;
+
+// The extent of a map on the ground, and the centre of its first area.
+struct MapFrame {
+    glm::vec2 min{0.0f}, max{0.0f};
+    glm::vec3 firstAreaCentre{0.0f};
+    float radius = 1.0f;
+};
+
+MapFrame FrameOf(const GameData& data) {
+    MapFrame frame;
+    if (data.states.empty()) return frame;
+    const MapDef& map = data.states.front().map;
+    frame.radius = map.hexRadius;
+    bool any = false;
+    for (const AreaDef& area : map.areas) {
+        for (const HexDef& hex : area.hexes) {
+            const glm::vec3 p = map.Position(hex);
+            const glm::vec2 ground(p.x, p.z);
+            frame.min = any ? glm::min(frame.min, ground) : ground;
+            frame.max = any ? glm::max(frame.max, ground) : ground;
+            any = true;
+        }
+    }
+    if (!map.areas.empty() && !map.areas.front().hexes.empty()) {
+        glm::vec3 sum(0.0f);
+        for (const HexDef& hex : map.areas.front().hexes) sum += map.Position(hex);
+        frame.firstAreaCentre = sum / static_cast<float>(map.areas.front().hexes.size());
+    }
+    return frame;
+}
+
+void BuildCameraRig(SceneContext& context, const MapFrame& frame) {
+    Scene& scene = context.scene;
+    const Tuning& tuning = context.data.tuning;
+    CameraManager& manager = *context.camera;
+
+    GameObject& menu = scene.CreateObject("mainMenuCamTransform");
+    menu.transform().SetLocalPosition(frame.firstAreaCentre + tuning.menuCameraOffset);
+    menu.transform().SetLocalEulerAngles(tuning.menuCameraEuler);
+    GameObject& play = scene.CreateObject("normalPlayCamTransform");
+    play.transform().SetLocalPosition(frame.firstAreaCentre + tuning.playCameraOffset);
+    play.transform().SetLocalEulerAngles(tuning.playCameraEuler);
+
+    GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().SetLocalPosition(menu.transform().localPosition());
+    cameraObject.transform().SetLocalRotation(menu.transform().localRotation());
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.fieldOfView = tuning.mainMenuFov;
+
+    manager.mainCam = &camera;
+    manager.mainMenuCamTransform = &menu;
+    manager.normalPlayCamTransform = &play;
+    manager.controlSpeed = tuning.controlSpeed;
+    manager.minDirectionToStartMoveCam = tuning.minDirectionToStartMoveCam;
+    manager.mainMenu_fov = tuning.mainMenuFov;
+    manager.minFOV = tuning.minFOV;
+    manager.maxFOV = tuning.maxFOV;
+    // The play anchor stands off an area's centre by the play offset; panning
+    // may take the view over any part of the map, and a margin past its edge.
+    const glm::vec3 off = tuning.playCameraOffset;
+    manager.min_X = frame.min.x + off.x - tuning.panMargin;
+    manager.max_X = frame.max.x + off.x + tuning.panMargin;
+    manager.min_Z = frame.min.y + off.z - tuning.panMargin;
+    manager.max_Z = frame.max.y + off.z + tuning.panMargin;
+}
+
+TileData& Look(Scene& scene, float radius, const std::string& name, TileType type, unsigned ground,
+               Tint tint = {}) {
+    LookSpec spec;
+    spec.name = name;
+    spec.type = type;
+    spec.ground = ground;
+    spec.water = type == TileType::Water;
+    spec.tint = tint;
+    return props::LandLook(scene, spec, radius);
+}
+
+unsigned PlainColour(TileType type) {
+    switch (type) {
+        case TileType::V2:
+            return props::kPlainV2;
+        case TileType::V3:
+            return props::kPlainV3;
+        case TileType::Water:
+            return props::kWater;
+        default:
+            return props::kPlainV1;
+    }
+}
+
+void BuildLandLooks(SceneContext& context, float radius) {
+    Scene& scene = context.scene;
+    MergeGamePlay& merge = *context.merge;
+    const Tint locked{props::kLockedGrey, kLockedFade};
+    const TileType plainAndWater[] = {TileType::V1, TileType::V2, TileType::V3, TileType::Water};
+
+    for (TileType type : plainAndWater) {
+        const std::string name = TileTypeName(type);
+        merge.unLockedTilesList.emplace_back(&Look(scene, radius, name, type, PlainColour(type)));
+        merge.lockedTilesList.emplace_back(
+            &Look(scene, radius, "Locked" + name, type, PlainColour(type), locked));
+    }
+    // Every element land can be authored in an area, so each has a locked look.
+    for (const Element& element : merge.allElementList) {
+        if (element.tileType == TileType::NONE || element.tileType == TileType::Water) continue;
+        LookSpec spec;
+        spec.name = "Locked" + TileTypeName(element.tileType);
+        spec.type = element.tileType;
+        spec.propsOf = element.tileType;
+        spec.tint = locked;
+        merge.lockedTilesList.emplace_back(&props::LandLook(scene, spec, radius));
+    }
+    merge.prvlockedAreaPrefab =
+        &Look(scene, radius, "EarlierArea", TileType::NONE, props::kEarlierArea);
+    merge.lockedAreaPrefab = &Look(scene, radius, "LaterArea", TileType::NONE, props::kLaterFog);
+
+    int shirts = 2;
+    for (TileType type : {TileType::V1, TileType::V2, TileType::V3}) {
+        LookSpec spec;
+        spec.name = "People" + TileTypeName(type);
+        spec.type = type;
+        spec.ground = PlainColour(type);
+        spec.people = shirts++;
+        merge.peopleHexaList.emplace_back(&props::LandLook(scene, spec, radius));
+    }
+}
+
+void BuildElementLooks(SceneContext& context, float radius) {
+    Scene& scene = context.scene;
+    for (Element& element : context.merge->allElementList) {
+        if (element.tileType == TileType::NONE) continue;
+        element.tileDataList.clear();
+        element.finalShapeList.clear();
+        for (int level = 0; level <= 2; ++level) {
+            LookSpec spec;
+            spec.name = TileTypeName(element.tileType) + std::to_string(level);
+            spec.type = element.tileType;
+            spec.level = level;
+            // Water land is the one water look; its upgrades show on its final item.
+            spec.water = element.tileType == TileType::Water;
+            spec.ground = spec.water ? props::kWater : props::kPlainV1;
+            spec.propsOf = spec.water ? TileType::NONE : element.tileType;
+            element.tileDataList.emplace_back(&props::LandLook(scene, spec, radius));
+            element.finalShapeList.emplace_back(
+                &props::FinalShape(scene, element.tileType, level, radius, kLandProbeLayer));
+        }
+    }
+}
+
+void BuildDetector(SceneContext& context, float radius) {
+    GameObject& detector = context.scene.CreateTemplate("LandDetector");
+    detector.layer = kLandProbeLayer;
+    detector.transform().SetLocalScale(glm::vec3(kDetectorStartScale));
+    SphereCollider& sphere = detector.AddComponent<SphereCollider>();
+    sphere.isTrigger = true;
+    sphere.radius = kReachAtSize36 * radius / 3.6f;
+    detector.AddComponent<Rigidbody>().isKinematic = true;
+    detector.AddComponent<LandDetector>();
+    context.merge->landDetectorPrefab = &detector;
+}
+
+GameObject& Effect(Scene& scene, const std::string& name, ParticlePreset preset) {
+    GameObject& effect = scene.CreateTemplate(name);
+    ParticleSystem& system = effect.AddComponent<ParticleSystem>();
+    ApplyPreset(system, preset);
+    system.playOnAwake = true;
+    system.stopAction = StopAction::Destroy;
+    return effect;
+}
+
+void BuildEffects(SceneContext& context, const MapFrame& frame) {
+    Scene& scene = context.scene;
+    MergeGamePlay& merge = *context.merge;
+    merge.newElementPS = &Effect(scene, "newElementPS", ParticlePreset::Sparkle);
+    merge.dustFX = &Effect(scene, "dustFX", ParticlePreset::Dust);
+    merge.mergePS = &Effect(scene, "mergePS", ParticlePreset::Sparkle);
+    merge.finalMergePS = &Effect(scene, "finalMergePS", ParticlePreset::Confetti);
+    merge.birdsFX = &Effect(scene, "birdsFX", ParticlePreset::Bird);
+
+    GameObject& sky = scene.CreateObject("ambientFXParent");
+    const glm::vec2 middle = (frame.min + frame.max) * 0.5f;
+    sky.transform().SetLocalPosition(glm::vec3(middle.x, 6.0f, frame.firstAreaCentre.z));
+    merge.ambientFXParent = &sky;
+}
+
+AudioSource& SoundOn(Scene& scene, Transform& parent, const std::string& name, AudioClipPtr clip,
+                     float volume) {
+    GameObject& object = scene.CreateObject(name, &parent);
+    AudioSource& source = object.AddComponent<AudioSource>();
+    source.SetClip(std::move(clip));
+    source.SetVolume(volume);
+    return source;
+}
+
+void BuildSounds(SceneContext& context) {
+    Scene& scene = context.scene;
+    SoundManager& sound = *context.sound;
+    Transform& under = sound.transform();
+    sound.audioSouces.emplace_back(&SoundOn(scene, under, "confirm", props::ConfirmChime(), 0.8f));
+    sound.audioSouces.emplace_back(&SoundOn(scene, under, "merge", props::MergePop(), 0.7f));
+    sound.audioSouces.emplace_back(&SoundOn(scene, under, "click", props::ButtonClick(), 0.6f));
+    if (Engine* engine = scene.engine()) sound.mixer = engine->Find<AudioMixer>();
+
+    // Built inactive so that the music's play-on-awake holds when it is shown,
+    // and so that the copy a reload brings removes itself before it plays.
+    GameObject& music = scene.CreateObject("CalmMusic");
+    music.SetActive(false);
+    music.AddComponent<CalmMusic>();
+    AudioSource& pads = music.AddComponent<AudioSource>();
+    pads.SetClip(props::CalmPads());
+    pads.SetLoop(true);
+    pads.SetVolume(0.25f);
+    pads.SetPlayOnAwake(true);
+    music.SetActive(true);
+}
+
+}  // namespace
+
+void BuildWorld(SceneContext& context) {
+    const MapFrame frame = FrameOf(context.data);
+    BuildCameraRig(context, frame);
+    BuildLandLooks(context, frame.radius);
+    BuildElementLooks(context, frame.radius);
+    BuildDetector(context, frame.radius);
+    BuildEffects(context, frame);
+    BuildSounds(context);
+}
+
+}  // namespace hex::content

@@ -1,0 +1,219 @@
+// The final item over land and the land choice: the preview while a last item
+// hovers over a hexagon, and the confirm and reject of the dropped item.
+
+#include <string>
+
+#include "land/land_detector.h"
+#include "land/land_support.h"
+#include "merge/item_controller.h"
+#include "merge/merge_game_play.h"
+#include "merge/merge_position_controller.h"
+#include "model/tile_data.h"
+#include "model/tile_information.h"
+#include "platform/core/log.h"
+#include "platform/fx/outline.h"
+#include "platform/physics/collider.h"
+#include "services/game_manager.h"
+#include "services/sound_manager.h"
+#include "ui/ui_controller.h"
+
+namespace hex {
+namespace {
+
+void SetOutline(const Ref<TileInformation>& tile, bool on) {
+    if (tile) Outline::SetOnIn(tile->gameObject(), on);
+}
+
+// Spawns an effect template at a place; a missing template spawns nothing.
+void SpawnEffect(Scene& scene, const Ref<GameObject>& effect, const glm::vec3& position) {
+    if (effect.get()) land::SpawnAt(scene, *effect, position);
+}
+
+// A copy of the land detector template at `position`, told what it is for.
+GameObject* SpawnDetector(Scene& scene, const Ref<GameObject>& prefab, const glm::vec3& position,
+                          bool isItemConfirmed) {
+    if (!prefab.get()) {
+        Log::Write("MergeGamePlay: no landDetectorPrefab, no land detector spawned");
+        return nullptr;
+    }
+    GameObject& detector = land::SpawnAt(scene, *prefab, position);
+    if (auto* land = detector.GetComponent<LandDetector>()) land->isItemConfirmed = isItemConfirmed;
+    return &detector;
+}
+
+}  // namespace
+
+void MergeGamePlay::CreateFinalItem(int elementID, TileInformation& tileInfo) {
+    _currenTileInfoToChangeLand = &tileInfo;
+
+    Element* element = GetElement(elementID);
+    if (!element) return;  // the lookup has said so in the log
+    const int level = GetElementLevel(element->tileType);
+    const auto& shapes = element->finalShapeList;
+    if (level < 0 || level >= static_cast<int>(shapes.size()) || !shapes[level].get()) {
+        Log::Write("CreateFinalItem: element " + std::to_string(elementID) +
+                   " has no final shape for level " + std::to_string(level));
+        return;
+    }
+    const glm::vec3 target = tileInfo.transform().position();
+    GameObject& finalItem =
+        land::SpawnAt(scene(), shapes[level]->gameObject(), target + offsetFinalItemOverLand);
+    _currentFinalObject = &finalItem;
+
+    const glm::vec3 scale = finalItem.transform().localScale();
+    finalItem.transform().SetLocalScale(glm::vec3(0.0f));
+    land::TweensOf(*this).Scale(finalItem, scale, 0.2f).SetEase(Ease::OutBounce);
+
+    _currentDetectorLandSize = element->DetectorSize;
+    if (GameObject* detector = SpawnDetector(scene(), landDetectorPrefab, target, false)) {
+        detector->transform().SetLocalScale(glm::vec3(_currentDetectorLandSize));
+        land::EngineOf(*this).DestroyAfter(*detector, 0.5);
+    }
+
+    Outline::SetOnIn(tileInfo.gameObject(), true);
+}
+
+void MergeGamePlay::DestroyFinalItem(TileInformation* tileInfo, bool withAnim) {
+    if (!_currentFinalObject) return;
+    GameObject& finalItem = *_currentFinalObject;
+    if (!withAnim) {
+        scene().Destroy(finalItem);
+    } else {
+        if (auto* marker = finalItem.GetComponentInChildren<FinalItemController>()) {
+            if (auto* collider = marker->gameObject().GetComponent<Collider>()) {
+                collider->SetEnabled(false);
+            }
+        }
+        Ref<GameObject> doomed(&finalItem);
+        Scene* owner = &scene();
+        land::TweensOf(*this)
+            .Scale(finalItem, glm::vec3(0.0f), 0.2f)
+            .SetEase(Ease::Linear)
+            .OnComplete([owner, doomed] {
+                if (doomed) owner->Destroy(doomed.get());
+            });
+    }
+    if (tileInfo) Outline::SetOnIn(tileInfo->gameObject(), false);
+    for (const Ref<TileInformation>& neighbor : _currentNeighborsTileInfo)
+        SetOutline(neighbor, false);
+    _currentNeighborsTileInfo.clear();
+}
+
+void MergeGamePlay::ChangeLand(TileInformation* /*thisTileInfo*/, ItemController& itemController) {
+    canDragItems = false;
+    _itemControllerToChangeLand = &itemController;
+    scene().Destroy(itemController.gameObject());
+
+    // Only a final item that stands now names the land: a stale reference
+    // from an earlier drag must not.
+    const GameObject* finalItem = _currentFinalObject.live();
+    const TileInformation* finalType =
+        finalItem ? finalItem->GetComponentInChildren<TileInformation>(true) : nullptr;
+    _currentTileTypeToChangeLand = finalType ? finalType->type : TileType::NONE;
+
+    if (MergePositionController* slot = itemController.currentPositionController.get()) {
+        slot->ToggleImagePos(false);
+    }
+    if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(true);
+}
+
+void MergeGamePlay::ConfirmChangeLand() {
+    TileInformation* target = _currenTileInfoToChangeLand.live();
+    if (!target || !_itemControllerToChangeLand.get()) {
+        Log::Write("ConfirmChangeLand: no land choice is pending");
+        return;
+    }
+    if (_currentTileTypeToChangeLand == TileType::NONE) {
+        // No final item could be shown (its element level has no final shape):
+        // nothing is placed, and the item goes back to its slot.
+        Log::Write("ConfirmChangeLand: the dropped item shows no land; it returns to its slot");
+        RejectChangeLand();
+        return;
+    }
+    const glm::vec3 position = target->transform().position();
+    Random& random = land::RandomOf(*this);
+
+    // 1-3: effects and the final item.
+    SpawnEffect(scene(), newElementPS, position);
+    currentConfirmedTileInfoTransform = &target->gameObject();
+    if (random.Range(0, 99) < 50) SpawnEffect(scene(), dustFX, position);
+    if (_currentFinalObject) scene().Destroy(*_currentFinalObject);
+    _currentFinalObject = nullptr;
+
+    // 4-7: the target at once, then the spread detector grows over the neighbours.
+    ChangeLandNow(_currentTileTypeToChangeLand, *target, true, false, false);
+    GameObject* detector = SpawnDetector(scene(), landDetectorPrefab, position, true);
+    if (_tilesList) {
+        for (const Ref<TileInformation>& tile : *_tilesList) SetOutline(tile, false);
+    }
+    if (detector) {
+        Engine* engine = &land::EngineOf(*this);
+        Ref<GameObject> grown(detector);
+        land::TweensOf(*this)
+            .Scale(*detector, glm::vec3(_currentDetectorLandSize), neighborChangeSpeed)
+            .SetSpeedBased()
+            .SetEase(Ease::InSine)
+            .OnComplete([engine, grown] {
+                if (grown) engine->DestroyAfter(*grown, 0.15);
+            });
+    }
+
+    // 8: the flags count for the win at once, before the spread arrives.
+    target->isLandChanged = true;
+    for (const Ref<TileInformation>& neighbor : _currentNeighborsTileInfo) {
+        if (TileInformation* tile = neighbor.get()) tile->isChangedByNeighbor = true;
+    }
+
+    // 9-10: the panel closes and the item's slot empties.
+    if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(false);
+    if (MergePositionController* slot =
+            _itemControllerToChangeLand->currentPositionController.get()) {
+        slot->SetCurrentItemController(nullptr, -1);
+        slot->isEmpty = true;
+    }
+    _itemControllerToChangeLand = nullptr;
+
+    // 11-17.
+    CheckWinning();
+    _canHoldNewItem = true;
+    _currentTileTypeToChangeLand = TileType::NONE;
+    StartCoroutine(FillMergePositions());
+    if (GameManager* game = GameManager::instance.get()) game->VibrateMedium();
+    canDragItems = true;
+    CreateAmbientFX();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlaySound("confirm");
+}
+
+void MergeGamePlay::RejectChangeLand() {
+    TileInformation* target = _currenTileInfoToChangeLand.live();
+    ItemController* item = _itemControllerToChangeLand.get();
+    if (!target || !item) {
+        Log::Write("RejectChangeLand: no land choice is pending");
+        return;
+    }
+    if (_currentFinalObject) scene().Destroy(*_currentFinalObject);
+    _currentFinalObject = nullptr;
+
+    if (const TileData* visual = target->gameObject().GetComponentInChildren<TileData>()) {
+        ChangeLandNow(visual->type, *target, target->isChangedByNeighbor, false, false);
+    } else {
+        Log::Write("RejectChangeLand: hexagon " + std::to_string(target->ID) +
+                   " has no land visual to rebuild");
+    }
+    for (const Ref<TileInformation>& neighbor : _currentNeighborsTileInfo)
+        SetOutline(neighbor, false);
+    _currentNeighborsTileInfo.clear();
+
+    _currenTileInfoToChangeLand = nullptr;
+    if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(false);
+
+    if (MergePositionController* slot = item->currentPositionController.get()) {
+        CreateNewItem(false, *slot, slot->currentElementID, item->ID, false, false);
+    }
+    _itemControllerToChangeLand = nullptr;
+    _currentTileTypeToChangeLand = TileType::NONE;
+    _canHoldNewItem = true;
+    canDragItems = true;
+}
+
+}  // namespace hex

@@ -1,0 +1,111 @@
+// Replacing a hexagon's land visual, and the rule that decides what happens to
+// a hexagon a land detector reports.
+
+#include <algorithm>
+#include <string>
+
+#include "land/land_support.h"
+#include "merge/merge_game_play.h"
+#include "model/tile_data.h"
+#include "model/tile_information.h"
+#include "platform/core/log.h"
+#include "platform/fx/outline.h"
+
+namespace hex {
+namespace {
+
+// How far an animated change lifts a visual, and how long each half takes.
+constexpr float kLift = 1.5f;
+constexpr float kHalf = 0.15f;
+
+void Show(const Ref<GameObject>& object) {
+    if (object) object->SetActive(true);
+}
+
+void DestroyIfAlive(Scene& scene, const Ref<GameObject>& object) {
+    if (object) scene.Destroy(object.get());
+}
+
+}  // namespace
+
+void MergeGamePlay::ChangeNeighborNow(TileInformation& tileInfo, bool isItemConfirmed) {
+    if (_currenTileInfoToChangeLand == &tileInfo) return;
+    if (!isItemConfirmed) {
+        if (tileInfo.isLandChanged || tileInfo.isChangedByNeighbor) return;
+        const bool listed =
+            std::any_of(_currentNeighborsTileInfo.begin(), _currentNeighborsTileInfo.end(),
+                        [&tileInfo](const Ref<TileInformation>& t) { return t == &tileInfo; });
+        if (listed) return;
+        _currentNeighborsTileInfo.emplace_back(&tileInfo);
+        Outline::SetOnIn(tileInfo.gameObject(), true);
+        return;
+    }
+    if (tileInfo.isLandChanged) return;
+    TileType type = tileInfo.type;
+    if (type == TileType::V1) type = land::DrawPlainLand(land::RandomOf(*this));
+    ChangeLandNow(type, tileInfo, true, true, true);
+}
+
+void MergeGamePlay::ChangeLandNow(TileType tileType, TileInformation& tileInfo, bool isHexaUnlocked,
+                                  bool withDelay, bool withAnim) {
+    Transform& hexagon = tileInfo.transform();
+    const Ref<GameObject> oldVisual(hexagon.childCount() > 0 ? &hexagon.GetChild(0)->gameObject()
+                                                             : nullptr);
+    const TileData* look = isHexaUnlocked ? GetUnlockedTile(tileType) : GetLockTiledata(tileType);
+    if (!look) {
+        // A type that no list covers keeps the hexagon's present look. The
+        // unlocked lookup has written its own line already.
+        if (!isHexaUnlocked) {
+            Log::Write("ChangeLandNow: no locked land visual for " + TileTypeName(tileType) +
+                       "; hexagon " + std::to_string(tileInfo.ID) + " keeps its look");
+        }
+        return;
+    }
+    GameObject& created = scene().Instantiate(look->gameObject(), &hexagon);
+    created.SetActive(false);
+    const Ref<GameObject> newVisual(&created);
+    Scene* owner = &scene();
+    Tweens& tweens = land::TweensOf(*this);
+
+    if (!withAnim) {
+        DestroyIfAlive(*owner, oldVisual);
+        created.SetActive(true);
+        tweens.PunchScale(created, glm::vec3(0.25f), 0.4f, 10, 1.0f).SetEase(Ease::Linear);
+        return;
+    }
+    if (!withDelay) {
+        // Rise and drop: the old look stays while the hidden new one rises, then
+        // the new one shows up high and drops into place.
+        const float restY = created.transform().localPosition().y;
+        tweens.LocalMoveY(created, restY + kLift, kHalf)
+            .SetEase(Ease::Linear)
+            .OnComplete([owner, &tweens, oldVisual, newVisual, restY] {
+                Show(newVisual);
+                DestroyIfAlive(*owner, oldVisual);
+                if (newVisual) {
+                    tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
+                }
+            });
+        return;
+    }
+    if (!oldVisual) {
+        // Nothing to lift: the new look shows where it belongs.
+        created.SetActive(true);
+        return;
+    }
+    // Lift and replace: the old look rises, and the new one takes its place up
+    // there and drops back.
+    const float restY = oldVisual->transform().localPosition().y;
+    tweens.LocalMoveY(*oldVisual, restY + kLift, kHalf)
+        .SetEase(Ease::Linear)
+        .OnComplete([owner, &tweens, oldVisual, newVisual, restY] {
+            if (newVisual) {
+                Show(newVisual);
+                newVisual->transform().SetPosition(oldVisual->transform().position());
+            }
+            DestroyIfAlive(*owner, oldVisual);
+            if (newVisual) tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
+        });
+}
+
+}  // namespace hex

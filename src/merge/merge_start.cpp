@@ -1,0 +1,143 @@
+// The merge controller's construction, its first frame, the set-up of a level's
+// elements and the start of play.
+
+#include <algorithm>
+
+#include "camera/camera_manager.h"
+#include "merge/merge_game_play.h"
+#include "model/game_preferences.h"
+#include "ui/ui_controller.h"
+
+namespace hex {
+
+MergeGamePlay::MergeGamePlay() : _tilesList(&ownTiles_) {}
+
+// Every field is carried over; the hexagon list is the copy's own unless the
+// original had been handed a level's list, which the copy then shares too.
+MergeGamePlay::MergeGamePlay(const MergeGamePlay& other)
+    : Component(other),
+      neighborChangeSpeed(other.neighborChangeSpeed),
+      offsetFinalItemOverLand(other.offsetFinalItemOverLand),
+      landDetectorPrefab(other.landDetectorPrefab),
+      upgradeElementPriceRate(other.upgradeElementPriceRate),
+      allElementList(other.allElementList),
+      mergePosControllerList(other.mergePosControllerList),
+      allItemAvailableList(other.allItemAvailableList),
+      itemHolderTransform(other.itemHolderTransform),
+      selectedItemTransform(other.selectedItemTransform),
+      offsetLastItemUI(other.offsetLastItemUI),
+      lockedAreaPrefab(other.lockedAreaPrefab),
+      prvlockedAreaPrefab(other.prvlockedAreaPrefab),
+      lockedTilesList(other.lockedTilesList),
+      unLockedTilesList(other.unLockedTilesList),
+      peopleHexaList(other.peopleHexaList),
+      _cameraManager(other._cameraManager),
+      _uiController(other._uiController),
+      newElementPS(other.newElementPS),
+      dustFX(other.dustFX),
+      mergePS(other.mergePS),
+      finalMergePS(other.finalMergePS),
+      ambientFXParent(other.ambientFXParent),
+      birdsFX(other.birdsFX),
+      arrowAboveAreaPrefab(other.arrowAboveAreaPrefab),
+      tutorialHandTransform(other.tutorialHandTransform),
+      mergeTutorialElementID(other.mergeTutorialElementID),
+      numberOfItemInMergeTutorial(other.numberOfItemInMergeTutorial),
+      isMergeGameOn(other.isMergeGameOn),
+      _currentFinalObject(other._currentFinalObject),
+      _currentElementIDList(other._currentElementIDList),
+      _indexElementIDToStopCheckList(other._indexElementIDToStopCheckList),
+      _indexElementIDToUseList(other._indexElementIDToUseList),
+      _tilesList(other._tilesList == &other.ownTiles_ ? &ownTiles_ : other._tilesList),
+      _numberOfElementToWin(other._numberOfElementToWin),
+      _currenNumberOfElementToWin(other._currenNumberOfElementToWin),
+      _currenTileInfoToChangeLand(other._currenTileInfoToChangeLand),
+      _itemControllerToChangeLand(other._itemControllerToChangeLand),
+      _currentTileTypeToChangeLand(other._currentTileTypeToChangeLand),
+      _canHoldNewItem(other._canHoldNewItem),
+      _currentNeighborsTileInfo(other._currentNeighborsTileInfo),
+      _currentDetectorLandSize(other._currentDetectorLandSize),
+      canDragItems(other.canDragItems),
+      playerDragingItem(other.playerDragingItem),
+      _arrow(other._arrow),
+      mergeTutorialItemId(other.mergeTutorialItemId),
+      isDropFinalItemTutorialDone(other.isDropFinalItemTutorialDone),
+      currentConfirmedTileInfoTransform(other.currentConfirmedTileInfoTransform),
+      tutorialFillPos(other.tutorialFillPos),
+      moneyPerStarCurrentLevel(other.moneyPerStarCurrentLevel),
+      ownTiles_(other.ownTiles_) {}
+
+void MergeGamePlay::Start() {
+    mergeTutorialItemId = 0;
+    isDropFinalItemTutorialDone = IsMergeTutorialDone();
+    tutorialFillPos = IsMergeTutorialDone();
+
+    // The next element to unlock is the first locked one; later ones wait.
+    const Element* next = nullptr;
+    for (const Element& element : allElementList) {
+        if (GetElementLevel(element.tileType) < 0) {
+            next = &element;
+            break;
+        }
+    }
+    UIController* ui = UIController::instance.get();
+    if (next && !next->unlockSprite.empty()) {
+        // A negative saved state reads as state 0 here, so the range never divides by zero.
+        const int state = std::max(GamePreferences::GetState(), 0);
+        const int start = GetUnlockElementPercentage();
+        const int step =
+            Engine::Current().random().RangeExclusive(50 / (state + 1), 60 / (state + 1));
+        int end = std::min(start + step, 100);
+        // The first level of the game always unlocks, so the card panel is met early.
+        if (state == 0 && GamePreferences::GetLevel() == 0) end = 100;
+        if (ui) ui->SetEOLUnlockElementImage(true, next->tileType, next->unlockSprite, start, end);
+    } else if (ui && ui->eolUnlockElementPanel) {
+        ui->eolUnlockElementPanel->SetActive(false);
+    }
+
+    if (!IsMergeTutorialDone()) StartPlayButtonTutorial();
+}
+
+void MergeGamePlay::InitializeMergeGame(int elementsInLevel,
+                                        std::vector<Ref<TileInformation>>& tileList,
+                                        int moneyPerStar) {
+    const int n = elementsInLevel;
+    moneyPerStarCurrentLevel = moneyPerStar;
+    _numberOfElementToWin = n;
+    _currenNumberOfElementToWin = n;
+
+    if (!_tilesList->empty()) _tilesList->clear();
+    _tilesList = &tileList;
+
+    // The unlocked elements in list order, over and over, until there are n
+    // entries; at most n passes, so with none unlocked the list stays empty.
+    _currentElementIDList.clear();
+    for (int pass = 0; pass < n && static_cast<int>(_currentElementIDList.size()) < n; ++pass) {
+        for (const Element& candidate : allElementList) {
+            if (static_cast<int>(_currentElementIDList.size()) >= n) break;
+            if (GetElementLevel(candidate.tileType) < 0) continue;
+            _currentElementIDList.push_back(candidate.ID);
+            if (Element* element = GetElement(candidate.ID); element && !element->useThisLevel) {
+                element->useThisLevel = true;
+                element->maxNumberOfItems = element->FullNumberOfItems();
+            }
+        }
+    }
+
+    if (UIController* ui = UIController::instance.get()) ui->RefreshWinBar(n, 0, 0.0f);
+    ToggleArrowAboveArea(true, CenterOfVectors(*_tilesList));
+}
+
+void MergeGamePlay::StartMergeGame() {
+    ToggleMergeTutorialHand(false);
+    ToggleArrowAboveArea(false, glm::vec3(0.0f));
+    CameraManager* camera = _cameraManager ? _cameraManager.get() : CameraManager::instance.get();
+    if (camera) camera->MovingToNormalPlayCam(true);
+    playerDragingItem = false;
+    StartCoroutine(FillMergePositions());
+    isMergeGameOn = true;
+    _canHoldNewItem = true;
+    canDragItems = true;
+}
+
+}  // namespace hex

@@ -1,0 +1,253 @@
+#include "platform/backends/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/input/input.h"
+
+namespace hex {
+namespace {
+
+constexpr int kLeastSide = 64;
+constexpr int kLargestSide = 16384;
+
+// Drivers that draw into memory only: nobody would see the window.
+bool DrawsNowhere(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool Asked(const char* driver) {
+    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return wanted && driver && SDL_strcasestr(wanted, driver) != nullptr;
+}
+
+}  // namespace
+
+bool ParseWindowSize(std::string_view text, int* width, int* height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto first = std::from_chars(begin, begin + x, w);
+    auto second = std::from_chars(begin + x + 1, end, h);
+    if (first.ec != std::errc() || first.ptr != begin + x || second.ec != std::errc() ||
+        second.ptr != end) {
+        return false;
+    }
+    if (w < kLeastSide || h < kLeastSide || w > kLargestSide || h > kLargestSide) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+SdlWindow::~SdlWindow() {
+    Close();
+}
+
+bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
+    Close();
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        Close();
+        return false;
+    };
+    // Touch and mouse each report once: no synthetic mouse from fingers or
+    // fingers from the mouse, so the first finger is not seen twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail(std::string("cannot open a window (no display?): ") + SDL_GetError());
+    }
+    videoStarted_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (DrawsNowhere(driver) && !Asked(driver)) {
+        return fail(
+            "cannot open a window: no display found (set DISPLAY or WAYLAND_DISPLAY, run under "
+            "xvfb-run, or set SDL_VIDEODRIVER=offscreen to draw without one)");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own image with depth and copies it over, so
+    // the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        return fail(std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError());
+    }
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        return fail(std::string("cannot use the OpenGL context: ") + SDL_GetError());
+    }
+    SDL_GL_SetSwapInterval(0);
+    RefreshSizes();
+    return true;
+}
+
+void SdlWindow::Close() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    mouseHeld_ = false;
+    fingerHeld_ = false;
+}
+
+void SdlWindow::SetInput(Input* input) {
+    input_ = input;
+    if (input_ && canvas_.width > 0) input_->SetScreenSize(canvas_.width, canvas_.height);
+}
+
+void SdlWindow::RefreshSizes() {
+    if (!window_) return;
+    SDL_GetWindowSize(window_, &windowSize_.x, &windowSize_.y);
+    SDL_GL_GetDrawableSize(window_, &drawableSize_.x, &drawableSize_.y);
+    canvas_ = FitCanvas(drawableSize_);
+    if (input_ && canvas_.width > 0) input_->SetScreenSize(canvas_.width, canvas_.height);
+}
+
+void SdlWindow::SetSize(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowSize(window_, width, height);
+    RefreshSizes();
+}
+
+glm::vec2 SdlWindow::ToCanvas(glm::vec2 windowPoint) const {
+    return WindowToCanvas(windowPoint, windowSize_, drawableSize_, canvas_);
+}
+
+std::vector<WindowEvent> SdlWindow::PollEvents() {
+    std::vector<WindowEvent> out;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event, &out);
+    return out;
+}
+
+void SdlWindow::SwapBuffers() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void SdlWindow::PointerDown(glm::vec2 windowPoint, int id) {
+    // A press on the bars beside the canvas touches nothing of the game.
+    const glm::vec2 c = ToCanvas(windowPoint);
+    if (!InsideCanvas(c, canvas_)) return;
+    if (id == Input::kMouse) mouseHeld_ = true;
+    if (input_) input_->FeedPointerDown(c, id);
+}
+
+void SdlWindow::PointerMove(glm::vec2 windowPoint, int id) {
+    const glm::vec2 c = ToCanvas(windowPoint);
+    const bool held = id == Input::kMouse ? mouseHeld_ : true;
+    // A held pointer is followed onto the bars (pinned at the canvas edge), so
+    // a drag never loses its pointer; a free mouse is followed inside only.
+    if (!held && !InsideCanvas(c, canvas_)) return;
+    if (input_) input_->FeedPointerMove(ClampToCanvas(c, canvas_), id);
+}
+
+void SdlWindow::PointerUp(glm::vec2 windowPoint, int id) {
+    if (id == Input::kMouse) {
+        if (!mouseHeld_) return;
+        mouseHeld_ = false;
+    }
+    if (input_) input_->FeedPointerUp(ClampToCanvas(ToCanvas(windowPoint), canvas_), id);
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
+    auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
+        return glm::vec2(f.x * static_cast<float>(windowSize_.x),
+                         f.y * static_cast<float>(windowSize_.y));
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            out->push_back({WindowEventKind::Quit});
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            out->push_back({WindowEventKind::FocusLost});
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            out->push_back({WindowEventKind::FocusGained});
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    out->push_back({WindowEventKind::Quit});
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    RefreshSizes();
+                    // One resize per poll is enough: a drag of the window's
+                    // edge reports many.
+                    if (!out->empty() && out->back().kind == WindowEventKind::Resized) {
+                        out->back() = {WindowEventKind::Resized, drawableSize_.x, drawableSize_.y};
+                    } else {
+                        out->push_back(
+                            {WindowEventKind::Resized, drawableSize_.x, drawableSize_.y});
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out->push_back({WindowEventKind::FocusLost});
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out->push_back({WindowEventKind::FocusGained});
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F12) out->push_back({WindowEventKind::Screenshot});
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                out->push_back({WindowEventKind::Back});
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                        Input::kMouse);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                        Input::kMouse);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
+                      Input::kMouse);
+            break;
+        case SDL_FINGERDOWN:
+            // The first finger is the pointer; a second one is ignored until it lifts.
+            if (fingerHeld_) break;
+            if (!InsideCanvas(ToCanvas(fingerPoint(e.tfinger)), canvas_)) break;
+            fingerHeld_ = true;
+            finger_ = static_cast<long long>(e.tfinger.fingerId);
+            PointerDown(fingerPoint(e.tfinger), kFingerPointer);
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerHeld_ && static_cast<long long>(e.tfinger.fingerId) == finger_) {
+                PointerMove(fingerPoint(e.tfinger), kFingerPointer);
+            }
+            break;
+        case SDL_FINGERUP:
+            if (fingerHeld_ && static_cast<long long>(e.tfinger.fingerId) == finger_) {
+                fingerHeld_ = false;
+                PointerUp(fingerPoint(e.tfinger), kFingerPointer);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace hex

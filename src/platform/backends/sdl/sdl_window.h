@@ -1,0 +1,110 @@
+#pragma once
+// The real window: an SDL window with an OpenGL 3.3 core context, its event
+// pump, and the routing of the mouse and the first finger to the Input
+// service as the primary pointer, in pixels of the letterboxed canvas.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/backends/sdl/sdl_canvas_fit.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace hex {
+
+class Input;
+
+// How the window opens.
+struct WindowOptions {
+    int width = 540;  // window points
+    int height = 960;
+    bool fullscreen = false;  // the desktop's full screen
+    std::string title = "hexland";
+};
+
+// Reads a size given as "WxH" (for example "720x1280"); false, leaving the
+// outputs alone, for anything else or a side below 64 or above 16384.
+bool ParseWindowSize(std::string_view text, int* width, int* height);
+
+// What the window tells the app.
+enum class WindowEventKind {
+    Quit,         // the window was closed or the program asked to quit
+    Resized,      // the drawable size changed (see width, height)
+    FocusLost,    // the player went elsewhere: a good moment to pause and save
+    FocusGained,  // the player came back
+    Screenshot,   // F12
+    Back,         // Escape, or a phone's back key
+};
+
+// One event for the app.
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::Quit;
+    int width = 0;  // drawable pixels, for Resized
+    int height = 0;
+};
+
+// The game's one window and its OpenGL context.
+class SdlWindow {
+public:
+    // The pointer id the first finger gets in Input (the mouse keeps Input::kMouse).
+    static constexpr int kFingerPointer = 0;
+
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Opens the window and makes its OpenGL context current (vsync off: the
+    // app caps the frame rate). False with a one-line reason when there is no
+    // display or no OpenGL 3.3. Without a display SDL would quietly fall back
+    // to drawing offscreen; that is refused unless SDL_VIDEODRIVER asks for it.
+    bool Open(const WindowOptions& options, std::string* error);
+    // Closes the window and its context (also done by the destructor).
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // The Input service that receives the pointer and the canvas size (null: none).
+    void SetInput(Input* input);
+
+    // Handles every pending event: pointer reports go to Input, the rest is
+    // returned for the app, in order.
+    std::vector<WindowEvent> PollEvents();
+    // Shows the frame drawn since the last call.
+    void SwapBuffers();
+    // Resizes the window (window points); a Resized event follows.
+    void SetSize(int width, int height);
+
+    // Window size in points, drawable size in pixels (larger on high-DPI screens).
+    glm::ivec2 windowSize() const { return windowSize_; }
+    glm::ivec2 drawableSize() const { return drawableSize_; }
+    // The letterboxed canvas in drawable pixels.
+    const CanvasFit& canvas() const { return canvas_; }
+    // A window point as a canvas pixel (origin bottom left).
+    glm::vec2 ToCanvas(glm::vec2 windowPoint) const;
+
+    SDL_Window* handle() const { return window_; }
+
+private:
+    void HandleEvent(const SDL_Event& event, std::vector<WindowEvent>* out);
+    void RefreshSizes();
+    void PointerDown(glm::vec2 windowPoint, int id);
+    void PointerMove(glm::vec2 windowPoint, int id);
+    void PointerUp(glm::vec2 windowPoint, int id);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    Input* input_ = nullptr;
+    glm::ivec2 windowSize_{0};
+    glm::ivec2 drawableSize_{0};
+    CanvasFit canvas_;
+    bool mouseHeld_ = false;
+    bool fingerHeld_ = false;
+    long long finger_ = 0;  // SDL's id of the finger that acts as the pointer
+};
+
+}  // namespace hex

@@ -1,0 +1,229 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/camera/camera.h"
+#include "platform/core/log.h"
+#include "render/draw_list.h"
+#include "render/gl_api.h"
+#include "render/image_file.h"
+#include "render/mesh_pass.h"
+#include "render/particle_pass.h"
+#include "render/ui_pass.h"
+
+namespace hex {
+namespace {
+
+// The height of the reference canvas; outline widths and UI sizes are given in its pixels.
+constexpr float kReferenceHeight = 1920.0f;
+// Beyond this many world units per shadow texel (a far view of a large map)
+// props are a few pixels and their shadows would be blurs: none are drawn.
+constexpr float kLargestShadowTexel = 0.06f;
+// Sky #BDE7FF, and the bars beside a letterboxed canvas (#263238).
+constexpr glm::vec3 kSky{0xBD / 255.0f, 0xE7 / 255.0f, 0xFF / 255.0f};
+constexpr glm::vec3 kBars{0x26 / 255.0f, 0x32 / 255.0f, 0x38 / 255.0f};
+
+}  // namespace
+
+struct Renderer::Passes {
+    MeshPass meshes;
+    ParticlePass particles;
+    UiPass ui;
+    SceneView view;
+    BatchList batches;
+    ShadowList shadows;
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+
+    ~Passes() {
+        if (!gl::Usable()) return;
+        gl::DeleteFramebuffers(1, &framebuffer);
+        gl::DeleteRenderbuffers(1, &color);
+        gl::DeleteRenderbuffers(1, &depth);
+    }
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string* error) {
+    std::string reason;
+    if (!gl::Load(&reason)) {
+        if (error) *error = "OpenGL: " + reason;
+        return false;
+    }
+    passes_ = std::make_unique<Passes>();
+    if (!passes_->meshes.Init(&reason) || !passes_->particles.Init(&reason) ||
+        !passes_->ui.Init(&reason)) {
+        if (error) *error = "OpenGL: " + reason;
+        passes_.reset();
+        return false;
+    }
+    const GLenum glError = gl::GetError();
+    if (glError != GL_NO_ERROR) {
+        if (error) *error = "OpenGL error " + std::to_string(glError) + " while setting up drawing";
+        passes_.reset();
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+bool Renderer::EnsureFrameImage(int width, int height) {
+    Passes& p = *passes_;
+    if (p.framebuffer && width == frameWidth_ && height == frameHeight_) return true;
+    if (!p.framebuffer) {
+        gl::GenFramebuffers(1, &p.framebuffer);
+        gl::GenRenderbuffers(1, &p.color);
+        gl::GenRenderbuffers(1, &p.depth);
+    }
+    gl::BindRenderbuffer(GL_RENDERBUFFER, p.color);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, p.depth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.color);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    frameWidth_ = width;
+    frameHeight_ = height;
+    if (!complete) Log::Write("Renderer: the frame image is incomplete");
+    return complete;
+}
+
+void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
+    if (!ready_ || widthPx <= 0 || heightPx <= 0) return;
+    PixelRect canvas = canvasRect_;
+    if (canvas.width <= 0 || canvas.height <= 0) canvas = {0, 0, widthPx, heightPx};
+    canvas.x = std::clamp(canvas.x, 0, widthPx - 1);
+    canvas.y = std::clamp(canvas.y, 0, heightPx - 1);
+    canvas.width = std::clamp(canvas.width, 1, widthPx - canvas.x);
+    canvas.height = std::clamp(canvas.height, 1, heightPx - canvas.y);
+    while (gl::GetError() != GL_NO_ERROR) {
+        // Errors of code outside the renderer are not this frame's.
+    }
+    if (!EnsureFrameImage(canvas.width, canvas.height)) return;
+
+    Passes& p = *passes_;
+    drawCalls_ = 0;
+    CollectScene(scene, &p.view);
+    const Camera* camera = p.view.camera;
+
+    glm::mat4 viewProjection(1.0f);
+    bool shadows = false;
+    LightView light;
+    p.batches.instances.clear();
+    p.batches.batches.clear();
+    p.batches.culled = 0;
+    if (camera) {
+        const float aspect = static_cast<float>(canvas.width) / static_cast<float>(canvas.height);
+        // The projection follows the frame's own shape, so a frame never stretches.
+        const glm::mat4 projection = glm::perspective(glm::radians(camera->fieldOfView), aspect,
+                                                      camera->nearClipPlane, camera->farClipPlane);
+        viewProjection = projection * camera->worldToCameraMatrix();
+        BuildBatches(p.view.items, Frustum(viewProjection), camera->position(),
+                     static_cast<float>(canvas.height) / kReferenceHeight, &p.batches);
+        if (!p.batches.batches.empty()) {
+            light = FitLightToBounds(p.batches.visibleMin, p.batches.visibleMax, TowardLight(),
+                                     MeshPass::kShadowMapSize);
+            p.shadows.batches.clear();
+            if (light.texelSize <= kLargestShadowTexel) {
+                BuildShadowBatches(p.view.items, light.viewProjection, &p.shadows);
+            }
+            if (!p.shadows.batches.empty()) {
+                drawCalls_ += p.meshes.DrawShadows(p.shadows, light.viewProjection);
+                shadows = true;
+            }
+        }
+    }
+    drawnMeshes_ = p.batches.instances.size();
+    culledMeshes_ = p.batches.culled;
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+    gl::Viewport(0, 0, canvas.width, canvas.height);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(kSky.r, kSky.g, kSky.b, 1.0f);
+    gl::ClearDepth(1.0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera) {
+        MeshFrame frame;
+        frame.viewProjection = viewProjection;
+        frame.lightViewProjection = light.viewProjection;
+        frame.shadowTexelSize = light.texelSize;
+        frame.cameraPosition = camera->position();
+        frame.shadows = shadows;
+        drawCalls_ += p.meshes.DrawMeshes(p.batches, frame);
+        const glm::quat rotation = camera->transform().rotation();
+        drawCalls_ += p.particles.Draw(p.view.particles, viewProjection, camera->position(),
+                                       rotation * glm::vec3(1.0f, 0.0f, 0.0f),
+                                       rotation * glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+    gl::Disable(GL_DEPTH_TEST);
+    if (Engine* engine = scene.engine()) {
+        drawCalls_ += p.ui.Draw(*engine, canvas.width, canvas.height);
+    }
+
+    // Copy to the target: bars first, then the canvas into its rectangle
+    // (GL counts rows from the bottom).
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, widthPx, heightPx);
+    gl::ClearColor(kBars.r, kBars.g, kBars.b, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, p.framebuffer);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int bottom = heightPx - canvas.y - canvas.height;
+    gl::BlitFramebuffer(0, 0, canvas.width, canvas.height, canvas.x, bottom,
+                        canvas.x + canvas.width, bottom + canvas.height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    glError_ = gl::GetError();
+    while (gl::GetError() != GL_NO_ERROR) {
+        // Only the first error of the frame is kept.
+    }
+}
+
+void Renderer::Finish() {
+    if (ready_ && gl::Usable()) gl::Finish();
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>* rgba) {
+    if (!ready_ || !passes_->framebuffer || frameWidth_ <= 0) return false;
+    const size_t row = static_cast<size_t>(frameWidth_) * 4;
+    rgba->resize(row * static_cast<size_t>(frameHeight_));
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, passes_->framebuffer);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL reads from the bottom row up; images run from the top.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < frameHeight_ / 2; ++y) {
+        uint8_t* a = rgba->data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba->data() + static_cast<size_t>(frameHeight_ - 1 - y) * row;
+        std::copy(a, a + row, swap.begin());
+        std::copy(b, b + row, a);
+        std::copy(swap.begin(), swap.end(), b);
+    }
+    return true;
+}
+
+bool Renderer::SavePng(const std::string& path) {
+    RgbaImage image;
+    if (!ReadPixels(&image.pixels)) {
+        Log::Write("Screenshot: no frame has been drawn yet");
+        return false;
+    }
+    image.width = frameWidth_;
+    image.height = frameHeight_;
+    if (!WritePng(path, image)) {
+        Log::Write("Screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hex

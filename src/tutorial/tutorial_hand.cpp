@@ -1,0 +1,177 @@
+// The pointing hand of the guided tutorials: play, the guided merges, the drop
+// of the first final item, the card tab, the first card and its confirmation.
+
+#include <string>
+
+#include "camera/camera_manager.h"
+#include "merge/item_controller.h"
+#include "merge/merge_game_play.h"
+#include "merge/merge_position_controller.h"
+#include "model/tile_information.h"
+#include "platform/camera/camera.h"
+#include "platform/core/log.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+#include "ui/ui_controller.h"
+#include "ui/upgrade_element_button.h"
+
+namespace hex {
+namespace {
+
+// Where an object shows on the screen. A user-interface element is taken
+// through its own canvas, which stays right while a camera moves in the same
+// frame; anything else is projected by the camera.
+glm::vec2 ScreenPointOf(const GameObject& object, const Camera* camera) {
+    const glm::vec3 world = object.transform().position();
+    if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
+        if (const Canvas* canvas = rect->canvas()) {
+            const glm::vec3 local = canvas->transform().InverseTransformPoint(world);
+            return canvas->CanvasToScreenPoint(glm::vec2(local) + canvas->size() * 0.5f);
+        }
+    }
+    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(world);
+}
+
+// The world position at which an element of the hand's canvas shows at a screen point.
+glm::vec3 WorldAtScreen(const GameObject& hand, glm::vec2 screen) {
+    if (const RectTransform* rect = hand.GetComponent<RectTransform>()) {
+        if (const Canvas* canvas = rect->canvas()) {
+            return canvas->CanvasToWorldPoint(canvas->ScreenToCanvasPoint(screen));
+        }
+    }
+    return {screen.x, screen.y, 0.0f};
+}
+
+Camera* ManagerCamera(const MergeGamePlay& game) {
+    const CameraManager* manager =
+        game._cameraManager ? game._cameraManager.get() : CameraManager::instance.get();
+    if (manager && manager->mainCam) return manager->mainCam.get();
+    return Camera::main();
+}
+
+Tweens& TheTweens() {
+    return Engine::Current().Get<Tweens>();
+}
+
+void Pulse(GameObject& hand) {
+    TheTweens()
+        .Scale(hand, glm::vec3(0.65f), 0.65f)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetEase(Ease::Linear);
+}
+
+// The object of an entry of an authored list, or null after logging one line.
+template <class T>
+GameObject* EntryObject(const std::vector<Ref<T>>& list, int index, const char* listName) {
+    if (index < 0 || index >= static_cast<int>(list.size()) || !list[static_cast<size_t>(index)]) {
+        Log::Write(std::string("No entry ") + std::to_string(index) + " in " + listName);
+        return nullptr;
+    }
+    return &list[static_cast<size_t>(index)]->gameObject();
+}
+
+}  // namespace
+
+void MergeGamePlay::ToggleMergeTutorialHand(bool enable) {
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    if (!hand) return;
+    hand->SetActive(enable);
+    if (!enable) hand->transform().SetLocalScale(glm::vec3(1.0f));
+}
+
+void MergeGamePlay::StartMergeTutorial() {
+    if (IsMergeTutorialDone()) return;
+    numberOfItemInMergeTutorial -= 1;
+    if (numberOfItemInMergeTutorial == 0) mergeTutorialItemId = 1;
+
+    std::vector<int> guided;
+    for (const Ref<MergePositionController>& entry : mergePosControllerList) {
+        const MergePositionController* slot = entry.get();
+        if (!slot || slot->currentElementID != mergeTutorialElementID) continue;
+        const ItemController* item = slot->currentItemController.get();
+        if (!item || item->ID != mergeTutorialItemId) continue;
+        guided.push_back(slot->ID);
+        if (guided.size() == 2) break;
+    }
+
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    if (!hand) return;
+    TheTweens().KillTweens(*hand);
+    if (guided.size() < 2) {
+        // Nothing left to guide between: the hand would point at nothing.
+        ToggleMergeTutorialHand(false);
+        return;
+    }
+    ToggleMergeTutorialHand(true);
+    // Slot IDs are their board positions; an authored ID past the board is refused.
+    GameObject* from = EntryObject(mergePosControllerList, guided[0], "the merge board");
+    GameObject* to = EntryObject(mergePosControllerList, guided[1], "the merge board");
+    if (!from || !to) return;
+    const Camera* camera = ManagerCamera(*this);
+    hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*from, camera)));
+    TheTweens()
+        .Move(*hand, WorldAtScreen(*hand, ScreenPointOf(*to, camera)), 1.0f)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetEase(Ease::Linear);
+}
+
+void MergeGamePlay::StartDropFinalItemTutorial(Transform& hexaTransform) {
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    const TileInformation* firstTile = _tilesList->empty() ? nullptr : _tilesList->front().get();
+    if (!hand || !firstTile) return;
+    const Camera* camera = Camera::main();
+    const glm::vec2 land = ScreenPointOf(firstTile->gameObject(), camera);
+    TheTweens().KillTweens(*hand);
+    hand->transform().SetPosition(
+        WorldAtScreen(*hand, ScreenPointOf(hexaTransform.gameObject(), camera)));
+    ToggleMergeTutorialHand(true);
+    TheTweens()
+        .Move(*hand, WorldAtScreen(*hand, land), 2.0f)
+        .SetLoops(-1, LoopType::Restart)
+        .SetEase(Ease::Linear);
+}
+
+void MergeGamePlay::StartPlayButtonTutorial() {
+    const UIController* ui = UIController::instance.get();
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    if (!ui || !hand || !ui->startButton) return;
+    ToggleMergeTutorialHand(true);
+    hand->transform().SetPosition(
+        WorldAtScreen(*hand, ScreenPointOf(ui->startButton->gameObject(), ManagerCamera(*this))));
+    Pulse(*hand);
+}
+
+void MergeGamePlay::StartCardPanelTutorial() {
+    const UIController* ui = UIController::instance.get();
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    if (!ui || !hand) return;
+    GameObject* card = EntryObject(ui->upgradeElementButtonList, 0, "the element cards");
+    if (!card) return;
+    ToggleMergeTutorialHand(true);
+    hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*card, ManagerCamera(*this))));
+    Pulse(*hand);
+}
+
+void MergeGamePlay::StartConfirmUpgradeTutorial() {
+    const UIController* ui = UIController::instance.get();
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    if (!ui || !hand || !ui->confirmUpgradeButton) return;
+    // The pulse started for the card keeps running.
+    ToggleMergeTutorialHand(true);
+    hand->transform().SetPosition(WorldAtScreen(
+        *hand, ScreenPointOf(ui->confirmUpgradeButton->gameObject(), ManagerCamera(*this))));
+}
+
+void MergeGamePlay::StartEnterCardPanelTutorial() {
+    const UIController* ui = UIController::instance.get();
+    GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
+    if (!ui || !hand) return;
+    GameObject* tab = EntryObject(ui->commonPanelButtonList, 2, "the tab bar");
+    if (!tab) return;
+    ToggleMergeTutorialHand(true);
+    hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*tab, ManagerCamera(*this))));
+    Pulse(*hand);
+}
+
+}  // namespace hex

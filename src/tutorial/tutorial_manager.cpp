@@ -1,5 +1,0 @@
-#include "tutorial/tutorial_manager.h"
-
-namespace hex {
-Ref<TutorialManager> TutorialManager::instance;
-}

@@ -1,0 +1,22 @@
+// The land choice panel: shown with a pop when a final item is dropped.
+
+#include "platform/tween/tween.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_helpers.h"
+
+namespace hex {
+
+void UIController::ToggleLandChoice(bool enable) {
+    GameObject* panel = landChoicePanel.live();
+    if (!panel) return;
+    panel->transform().SetLocalScale(glm::vec3(1.0f));
+    panel->SetActive(enable);
+    if (!enable) return;
+    panel->transform().SetLocalScale(glm::vec3(0.0f));
+    ui_detail::EngineOf(*this)
+        .Get<Tweens>()
+        .Scale(*panel, glm::vec3(1.0f), 0.2f)
+        .SetEase(Ease::Linear);
+}
+
+}  // namespace hex

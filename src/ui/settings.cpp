@@ -1,0 +1,52 @@
+// The settings panel behind the gear button: sound and vibration on or off,
+// kept in the saved settings.
+
+#include "model/game_preferences.h"
+#include "platform/audio/audio_mixer.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_helpers.h"
+
+namespace hex {
+
+using ui_detail::SetText;
+using ui_detail::Show;
+
+namespace {
+
+constexpr const char* kMasterVolume = "MasterVol";
+constexpr float kFullVolumeDb = 0.0f;
+
+}  // namespace
+
+void UIController::OnClickSettingsButton() {
+    RefreshSettingsPanel();
+    Show(settingsPanel, true);
+}
+
+void UIController::OnClickCloseSettings() { Show(settingsPanel, false); }
+
+void UIController::OnClickToggleSound() {
+    GamePreferences::SetSounds(!GamePreferences::IsSoundOn());
+    ApplySoundSetting();
+    RefreshSettingsPanel();
+}
+
+void UIController::OnClickToggleVibration() {
+    // The haptic presets read the saved setting at every request.
+    GamePreferences::SetVibration(!GamePreferences::IsVibrationOn());
+    RefreshSettingsPanel();
+}
+
+void UIController::RefreshSettingsPanel() {
+    SetText(soundToggleTxt, GamePreferences::IsSoundOn() ? "Sound: On" : "Sound: Off");
+    SetText(vibrationToggleTxt,
+            GamePreferences::IsVibrationOn() ? "Vibration: On" : "Vibration: Off");
+}
+
+void UIController::ApplySoundSetting() {
+    AudioMixer* mixer = ui_detail::EngineOf(*this).Find<AudioMixer>();
+    if (!mixer) return;
+    mixer->SetFloat(kMasterVolume, GamePreferences::IsSoundOn() ? kFullVolumeDb : kSilentDb);
+}
+
+}  // namespace hex

@@ -1,0 +1,117 @@
+// The user interface controller's creation and first frame, and the small
+// animations its parts share.
+
+#include "ui/ui_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/game_preferences.h"
+#include "platform/core/log.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/widgets.h"
+#include "ui/ui_helpers.h"
+
+namespace hex {
+
+using ui_detail::Show;
+
+void UIController::Awake() {
+    instance.TakeLatest(*this);
+    // The coin store cannot see the interface; it refreshes the label through this.
+    GamePreferences::SetCoinLabelRefresher([](bool withAnim) {
+        if (UIController* ui = UIController::instance.get()) ui->UpdateCoinText(withAnim);
+    });
+    ApplySoundSetting();
+}
+
+void UIController::Start() {
+    Show(mainPanel, true);
+    Show(endOfAreaWinPanel, false);
+    Show(inGamePanel, false);
+    Show(cardGamepanel, false);
+    Show(commonMainMenuPanel, true);
+
+    ToggleConfirmUpgradePanel(false, false);
+
+    _canPressConfirm = false;
+    _canPressUpgradeCard = true;
+    _currentUpgradeElementPrice = 0;
+
+    // Widened so that a stored maximum level cannot wrap around.
+    const std::string area = "Area " + std::to_string(int64_t{GamePreferences::GetLevel()} + 1);
+    for (const Ref<Text>& label : areaTxtList) ui_detail::SetText(label, area);
+
+    ShowStateName();
+
+    UpdateCoinText(false);
+
+    for (const Ref<GameObject>& star : starsInGameList) Show(star, false);
+    for (const Ref<GameObject>& star : starsEOLList) Show(star, false);
+
+    RefreshCommonPanel(1);
+
+    MergeGamePlay* merge = ui_detail::MergeOf(*this);
+    if (merge && merge->IsEnterToCardAtStart()) {
+        if (merge->IsEnterCardPanelTutorialDone()) {
+            OnClickCommonPanelButton(2);
+        } else {
+            merge->StartEnterCardPanelTutorial();
+        }
+    }
+}
+
+void UIController::ShowStateName() {
+    Image* picture = stateImage.live();
+    if (!picture) return;
+    const int state = GamePreferences::GetState();
+    if (state < 0 || statesNameList.empty()) {
+        Log::Write("No state name for state " + std::to_string(state));
+        return;
+    }
+    // A state past the last one replays the last state's levels, so it shows that name.
+    const size_t index = std::min(static_cast<size_t>(state), statesNameList.size() - 1);
+    // The name picture is a ribbon with the state's name written on it.
+    if (Text* name = picture->gameObject().GetComponent<Text>()) {
+        name->text = statesNameList[index];
+    }
+}
+
+Tween UIController::CountUp(int from, int to, float duration, std::function<void(int)> onValue) {
+    Tweens& tweens = ui_detail::EngineOf(*this).Get<Tweens>();
+    // The eased share drives the count; the value is formed in double precision
+    // so that counts near the 32-bit limit neither lose digits nor overflow.
+    auto step = [from, to, onValue = std::move(onValue)](float share) {
+        const double value = from + (static_cast<double>(to) - from) * share;
+        const double lower = std::floor(value);
+        const double rest = value - lower;
+        double rounded = lower;
+        if (rest > 0.5 || (rest == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
+        onValue(ui_detail::SaturateToInt(static_cast<int64_t>(rounded)));
+    };
+    return tweens.Value<float>(0.0f, 1.0f, duration, std::move(step)).SetTarget(gameObject());
+}
+
+glm::vec3 UIController::RestScaleOf(GameObject& object) {
+    auto [it, inserted] = restScales_.try_emplace(&object, object.transform().localScale());
+    return it->second;
+}
+
+void UIController::PulseScale(GameObject& object, float factor, float upTime, float downDelay,
+                              float downTime) {
+    Tweens& tweens = ui_detail::EngineOf(*this).Get<Tweens>();
+    const glm::vec3 rest = RestScaleOf(object);
+    tweens.KillTweens(object);
+    Ref<GameObject> target(&object);
+    Tweens* service = &tweens;
+    tweens.Scale(object, rest * factor, upTime)
+        .SetEase(Ease::Linear)
+        .OnComplete([service, target, rest, downDelay, downTime] {
+            if (GameObject* o = target.live()) {
+                service->Scale(*o, rest, downTime).SetDelay(downDelay).SetEase(Ease::Linear);
+            }
+        });
+}
+
+}  // namespace hex

@@ -1,0 +1,257 @@
+// The window: the letterboxed canvas and the routing of the mouse and the
+// first finger to the primary pointer, in canvas pixels.
+
+#include "platform/backends/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/input/input.h"
+#include "render_support.h"
+
+namespace hex::test {
+namespace {
+
+struct FitCase {
+    glm::ivec2 drawable;
+    CanvasFit fit;
+};
+
+TEST(FitCanvas, LetterboxesTheReferenceShapeInAnyDrawable) {
+    const FitCase cases[] = {
+        {{1080, 1920}, {0, 0, 1080, 1920}}, {{540, 960}, {0, 0, 540, 960}},
+        {{1600, 900}, {547, 0, 506, 900}},  // wide: bars left and right
+        {{500, 1200}, {0, 155, 500, 889}},  // tall: bars above and below
+        {{0, 600}, {0, 0, 0, 0}},
+    };
+    for (const FitCase& c : cases) {
+        EXPECT_EQ(FitCanvas(c.drawable), c.fit) << c.drawable.x << "x" << c.drawable.y;
+    }
+}
+
+TEST(WindowToCanvas, AppliesTheDrawableScaleTheBarsAndTheUpwardY) {
+    // A high-DPI window: 800 x 600 points, 1600 x 1200 pixels.
+    const glm::ivec2 window{800, 600}, drawable{1600, 1200};
+    const CanvasFit fit = FitCanvas(drawable);
+    ASSERT_EQ(fit, (CanvasFit{462, 0, 675, 1200}));
+    struct Case {
+        glm::vec2 window;
+        glm::vec2 canvas;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{400.0f, 300.0f}, {338.0f, 600.0f}, true},    // the middle of the window
+        {{231.0f, 0.0f}, {0.0f, 1200.0f}, true},       // the canvas's top left corner
+        {{568.5f, 600.0f}, {675.0f, 0.0f}, true},      // its bottom right corner
+        {{100.0f, 300.0f}, {-262.0f, 600.0f}, false},  // on the left bar
+    };
+    for (const Case& c : cases) {
+        const glm::vec2 canvas = WindowToCanvas(c.window, window, drawable, fit);
+        EXPECT_NEAR(canvas.x, c.canvas.x, 1e-3f) << c.window.x << "," << c.window.y;
+        EXPECT_NEAR(canvas.y, c.canvas.y, 1e-3f) << c.window.x << "," << c.window.y;
+        EXPECT_EQ(InsideCanvas(canvas, fit), c.inside);
+        const glm::vec2 back = CanvasToWindow(canvas, window, drawable, fit);
+        EXPECT_NEAR(back.x, c.window.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.window.y, 1e-3f);
+    }
+}
+
+TEST(ParseWindowSize, ReadsWidthByHeight) {
+    struct Case {
+        const char* text;
+        std::optional<glm::ivec2> size;
+    };
+    const Case cases[] = {
+        {"540x960", glm::ivec2(540, 960)},
+        {"1920X1080", glm::ivec2(1920, 1080)},
+        {"540", std::nullopt},
+        {"540x", std::nullopt},
+        {"x960", std::nullopt},
+        {"540x960x2", std::nullopt},
+        {"-540x960", std::nullopt},
+        {"10x10", std::nullopt},
+        {"540 x 960", std::nullopt},
+        {"99999x960", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        const bool ok = ParseWindowSize(c.text, &w, &h);
+        EXPECT_EQ(ok, c.size.has_value()) << c.text;
+        if (ok && c.size) {
+            EXPECT_EQ(glm::ivec2(w, h), *c.size) << c.text;
+        }
+    }
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseOffscreenVideo();
+        std::string error;
+        ASSERT_TRUE(window.Open(WindowOptions{}, &error)) << error;
+        input.multiTouchEnabled = false;
+        window.SetInput(&input);
+    }
+
+    void Push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void Mouse(Uint32 type, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(at.x);
+            e.motion.y = static_cast<Sint32>(at.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(at.x);
+            e.button.y = static_cast<Sint32>(at.y);
+        }
+        Push(e);
+    }
+    void Finger(Uint32 type, SDL_FingerID finger, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = at.x / static_cast<float>(window.windowSize().x);
+        e.tfinger.y = at.y / static_cast<float>(window.windowSize().y);
+        Push(e);
+    }
+    // Hands the pushed events to the window and runs one frame.
+    std::vector<WindowEvent> Frame() {
+        std::vector<WindowEvent> events = window.PollEvents();
+        engine.Step(1.0 / 30);
+        return events;
+    }
+    // A window point of a canvas pixel.
+    glm::vec2 At(glm::vec2 canvas) const {
+        return CanvasToWindow(canvas, window.windowSize(), window.drawableSize(), window.canvas());
+    }
+
+    SdlWindow window;
+    Engine engine;
+    Input& input = engine.Install<Input>(engine);
+};
+
+struct ShapeCase {
+    const char* name;
+    glm::ivec2 window;
+};
+
+class WindowShapes : public WindowTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(WindowShapes, PointerArrivesInCanvasPixels) {
+    const glm::ivec2 size = GetParam().window;
+    window.SetSize(size.x, size.y);
+    Frame();
+    const CanvasFit fit = window.canvas();
+    ASSERT_EQ(fit, FitCanvas(window.drawableSize()));
+    ASSERT_EQ(window.drawableSize(), size);
+    EXPECT_EQ(input.screenWidth(), fit.width);
+    EXPECT_EQ(input.screenHeight(), fit.height);
+
+    // A press on the bars touches nothing.
+    const glm::vec2 onBar =
+        fit.x > 0 ? glm::vec2(fit.x / 2.0f, size.y / 2.0f) : glm::vec2(size.x / 2.0f, fit.y / 2.0f);
+    Mouse(SDL_MOUSEBUTTONDOWN, onBar);
+    Frame();
+    EXPECT_FALSE(input.GetPointerDown());
+    Mouse(SDL_MOUSEBUTTONUP, onBar);
+    Frame();
+    EXPECT_FALSE(input.GetPointerUp());
+
+    // A press a quarter of the way in from the bottom left, in canvas pixels.
+    const glm::vec2 quarter = glm::vec2(fit.width, fit.height) * 0.25f;
+    Mouse(SDL_MOUSEBUTTONDOWN, At(quarter));
+    Frame();
+    EXPECT_TRUE(input.GetPointerDown());
+    EXPECT_NEAR(input.pointerPosition().x, quarter.x, 1.0f);
+    EXPECT_NEAR(input.pointerPosition().y, quarter.y, 1.0f);
+    // A drag onto the bars stays at the canvas's edge and still ends.
+    Mouse(SDL_MOUSEMOTION, onBar);
+    Frame();
+    EXPECT_TRUE(input.GetPointer());
+    const glm::vec2 edge = input.pointerPosition();
+    EXPECT_TRUE(edge.x == 0.0f || edge.y == static_cast<float>(fit.height) || edge.y == 0.0f)
+        << edge.x << "," << edge.y;
+    Mouse(SDL_MOUSEBUTTONUP, onBar);
+    Frame();
+    EXPECT_TRUE(input.GetPointerUp());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapes,
+                         ::testing::Values(ShapeCase{"wide", {1600, 900}},
+                                           ShapeCase{"tall", {500, 1200}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(WindowTest, FirstFingerIsThePointerAndASecondIsIgnored) {
+    const CanvasFit fit = window.canvas();
+    const glm::vec2 a = glm::vec2(fit.width, fit.height) * glm::vec2(0.3f, 0.6f);
+    const glm::vec2 b = glm::vec2(fit.width, fit.height) * glm::vec2(0.7f, 0.2f);
+    Finger(SDL_FINGERDOWN, 5, At(a));
+    Frame();
+    ASSERT_TRUE(input.GetPointerDown());
+    EXPECT_NEAR(input.pointerPosition().x, a.x, 1.0f);
+    EXPECT_NEAR(input.pointerPosition().y, a.y, 1.0f);
+    Finger(SDL_FINGERDOWN, 6, At(b));
+    Finger(SDL_FINGERMOTION, 6, At(a));
+    Finger(SDL_FINGERUP, 6, At(b));
+    Frame();
+    EXPECT_TRUE(input.GetPointer());
+    EXPECT_FALSE(input.GetPointerUp());
+    EXPECT_EQ(input.pointers().size(), 1u);
+    Finger(SDL_FINGERMOTION, 5, At(b));
+    Frame();
+    EXPECT_NEAR(input.pointerPosition().x, b.x, 1.0f);
+    Finger(SDL_FINGERUP, 5, At(b));
+    Frame();
+    EXPECT_TRUE(input.GetPointerUp());
+}
+
+TEST_F(WindowTest, ReportsQuitScreenshotAndBackToTheApp) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    Push(key);
+    key.key.keysym.sym = SDLK_ESCAPE;
+    Push(key);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    std::vector<WindowEventKind> kinds;
+    for (const WindowEvent& e : Frame()) kinds.push_back(e.kind);
+    const std::vector<WindowEventKind> expected = {WindowEventKind::Screenshot,
+                                                   WindowEventKind::Back, WindowEventKind::Quit};
+    EXPECT_EQ(kinds, expected);
+}
+
+TEST(WindowWithoutDisplay, SaysSoInOneLine) {
+    // Only this test runs without a display; the variables come back after it.
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    Saved saved[] = {{"SDL_VIDEODRIVER", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+    for (Saved& s : saved) {
+        if (const char* v = std::getenv(s.name)) s.value = v;
+        unsetenv(s.name);
+    }
+    SdlWindow window;
+    std::string error;
+    const bool opened = window.Open(WindowOptions{}, &error);
+    for (const Saved& s : saved) {
+        if (s.value) setenv(s.name, s.value->c_str(), 1);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hex::test
