@@ -30,9 +30,15 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Start(const HostConfig& config, std::string* error) {
-    config_ = config;
     const std::string dataDir = config.dataDir.empty() ? content::DefaultDataDir() : config.dataDir;
-    if (!content::LoadGameData(dataDir, &data_, error)) return false;
+    content::GameData data;
+    if (!content::LoadGameData(dataDir, &data, error)) return false;
+    return Start(config, std::move(data), error);
+}
+
+bool GameHost::Start(const HostConfig& config, content::GameData data, std::string* /*error*/) {
+    config_ = config;
+    data_ = std::move(data);
 
     engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;

@@ -30,6 +30,8 @@ public:
     // Installs the services, reads the data and loads the game scene. On a fault
     // returns false with a one-line message.
     bool Start(const HostConfig& config, std::string* error);
+    // The same with data already read (benchmarks and tests of other maps).
+    bool Start(const HostConfig& config, content::GameData data, std::string* error);
 
     Engine& engine() { return *engine_; }
     const content::GameData& data() const { return data_; }
