@@ -86,6 +86,8 @@ void CameraManager::Update() {
     glm::vec3 position = anchor.position();
     position.x -= _direction.x * step;
     position.z -= _direction.y * step;
+    // Crossed bounds (min above max) hold the anchor at the max instead of
+    // handing std::clamp a reversed range.
     position.x = std::clamp(position.x, std::min(min_X, max_X), max_X);
     position.z = std::clamp(position.z, std::min(min_Z, max_Z), max_Z);
     anchor.SetPosition(position);

@@ -64,7 +64,7 @@ void ElementProps(const Site& site, TileType type, int level, float ground);
 GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt);
 
 // How a land look is made.
-struct LookSpec {
+struct LookRecipe {
     std::string name;
     TileType type = TileType::NONE;
     unsigned ground = kPlainV1;         // colour of the hexagon prism
@@ -77,7 +77,7 @@ struct LookSpec {
 
 // Builds a land look template: its TileData, prism, props and an outline
 // (off) for the preview highlight. `radius` is the map's hexagon circumradius.
-TileData& LandLook(Scene& scene, const LookSpec& spec, float radius);
+TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius);
 
 // Builds a final-item template for an element level: a TileInformation of the
 // element's land type, a final-item marker, a trigger box, and a small copy of

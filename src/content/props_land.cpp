@@ -26,25 +26,25 @@ constexpr glm::vec2 kPeopleSpots[] = {{-0.3f, 0.2f}, {0.25f, 0.3f}, {0.05f, -0.3
 
 }  // namespace
 
-TileData& LandLook(Scene& scene, const LookSpec& spec, float radius) {
-    GameObject& root = scene.CreateTemplate(spec.name);
+TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
+    GameObject& root = scene.CreateTemplate(recipe.name);
     TileData& data = root.AddComponent<TileData>();
-    data.type = spec.type;
+    data.type = recipe.type;
     root.AddComponent<Outline>();
 
     // Prop units are hexagon radii: one child carries the map's scale.
     GameObject& body = scene.CreateObject("body", &root.transform());
     body.transform().SetLocalScale(glm::vec3(radius));
-    const Site site{scene, body.transform(), spec.tint};
+    const Site site{scene, body.transform(), recipe.tint};
 
-    const float top = spec.water ? kWaterTop : kGroundTop;
+    const float top = recipe.water ? kWaterTop : kGroundTop;
     GameObject& prism =
         Part(site, "ground", MeshKind::HexPrism, glm::vec3(0.0f, kPrismBottom, 0.0f),
-             glm::vec3(2.0f * kPrismFill, top - kPrismBottom, 2.0f * kPrismFill), spec.ground);
-    if (spec.water) prism.GetComponent<MeshRenderer>()->material = Material::Glossy;
+             glm::vec3(2.0f * kPrismFill, top - kPrismBottom, 2.0f * kPrismFill), recipe.ground);
+    if (recipe.water) prism.GetComponent<MeshRenderer>()->material = Material::Glossy;
 
-    if (spec.propsOf != TileType::NONE) ElementProps(site, spec.propsOf, spec.level, top);
-    for (int i = 0; i < spec.people; ++i) {
+    if (recipe.propsOf != TileType::NONE) ElementProps(site, recipe.propsOf, recipe.level, top);
+    for (int i = 0; i < recipe.people; ++i) {
         const glm::vec2 at = kPeopleSpots[i % std::size(kPeopleSpots)];
         Person(site, at, top, kShirts[i % std::size(kShirts)]);
     }

@@ -85,7 +85,8 @@ void BuildUi(SceneContext& context) {
     // Elements offered by the end-of-level unlock show their silhouette.
     for (size_t i = 0; i < context.data.elements.size() && i < merge.allElementList.size(); ++i) {
         const ElementDef& def = context.data.elements[i];
-        if (def.unlockable) merge.allElementList[i].unlockSprite = ui_kit::LookOf(def.tileType).sprite;
+        if (def.unlockable)
+            merge.allElementList[i].unlockSprite = ui_kit::LookOf(def.tileType).sprite;
     }
 
     // One name per state; the name picture writes it on a ribbon.

@@ -23,13 +23,13 @@ namespace sn = sprite_names;
 constexpr glm::vec2 kPanelSize{1040.0f, 1540.0f};
 constexpr int kColumns = 3;
 constexpr float kColumnStep = 330.0f;
-constexpr float kGridTop = 640.0f;      // from the panel's centre
+constexpr float kGridTop = 640.0f;  // from the panel's centre
 constexpr float kGridHeight = 1340.0f;
 constexpr float kConfirmClosedY = -460.0f;
 constexpr int kLevels = 3;
 
-void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t index,
-               glm::vec2 at, glm::vec2 size) {
+void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t index, glm::vec2 at,
+               glm::vec2 size) {
     Scene& scene = parts.scene;
     const std::string name = "upgradeElementButtonList[" + std::to_string(index) + "]";
     Button& button = MakeButton(scene, name, panel, kCentre, at, size, CardBackgroundSprite(0),
@@ -52,9 +52,9 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
                glm::vec2(170.0f * unit), look.sprite, UiColor(look.color));
     Label(scene, "Title", object.transform(), kCentre, glm::vec2(0.0f, -15.0f * unit),
           glm::vec2(size.x - 20.0f, 50.0f), def.cardTitle, 34.0f, UiColor(kText), true);
-    Text& level = Label(scene, "levelTMPRO", object.transform(), kCentre,
-                        glm::vec2(0.0f, -70.0f * unit), glm::vec2(size.x - 20.0f, 50.0f), "LVL1",
-                        40.0f, UiColor(kAccent), true);
+    Text& level =
+        Label(scene, "levelTMPRO", object.transform(), kCentre, glm::vec2(0.0f, -70.0f * unit),
+              glm::vec2(size.x - 20.0f, 50.0f), "LVL1", 40.0f, UiColor(kAccent), true);
     card.levelTMPRO = Ref<Text>(&level);
 
     RectTransform& holder = Place(scene, "PriceHolder", object.transform(), kCentre,
@@ -92,15 +92,15 @@ void BuildConfirmPanel(UiParts& parts, Transform& cards) {
     ui.confirmUpgradePanel = Ref<RectTransform>(panel.GetComponent<RectTransform>());
     Transform& at = panel.transform();
 
-    ui.elementTitleTMRPO = Ref<Text>(&Label(scene, "elementTitleTMRPO", at, kCentre,
-                                            glm::vec2(0.0f, 215.0f), glm::vec2(820.0f, 80.0f), "",
-                                            56.0f, UiColor(kText), true));
-    ui.confirmUpgradeImage =
-        Ref<Image>(&Decoration(scene, "confirmUpgradeImage", at, kCentre, glm::vec2(-290.0f, -20.0f),
-                               glm::vec2(260.0f), UpgradePictureSprite("Trees", 0), UiColor(0xFFFFFF)));
-    ui.confirmUpgradeLevelTmpro = Ref<Text>(&Label(scene, "confirmUpgradeLevelTmpro", at, kCentre,
-                                                   glm::vec2(150.0f, 120.0f), glm::vec2(500.0f, 70.0f),
-                                                   "", 48.0f, UiColor(kAccent), true));
+    ui.elementTitleTMRPO =
+        Ref<Text>(&Label(scene, "elementTitleTMRPO", at, kCentre, glm::vec2(0.0f, 215.0f),
+                         glm::vec2(820.0f, 80.0f), "", 56.0f, UiColor(kText), true));
+    ui.confirmUpgradeImage = Ref<Image>(
+        &Decoration(scene, "confirmUpgradeImage", at, kCentre, glm::vec2(-290.0f, -20.0f),
+                    glm::vec2(260.0f), UpgradePictureSprite("Trees", 0), UiColor(0xFFFFFF)));
+    ui.confirmUpgradeLevelTmpro =
+        Ref<Text>(&Label(scene, "confirmUpgradeLevelTmpro", at, kCentre, glm::vec2(150.0f, 120.0f),
+                         glm::vec2(500.0f, 70.0f), "", 48.0f, UiColor(kAccent), true));
 
     RectTransform& priceBg = Place(scene, "confirmPriceBG", at, kCentre, glm::vec2(150.0f, 20.0f),
                                    glm::vec2(460.0f, 90.0f));
@@ -108,21 +108,21 @@ void BuildConfirmPanel(UiParts& parts, Transform& cards) {
     Decoration(scene, "Coin", priceBg.transform(), kCentre, glm::vec2(-185.0f, 0.0f),
                glm::vec2(64.0f), sn::kCoin, UiColor(0xFFFFFF));
     ui.confirmPriceBG = Ref<GameObject>(&priceBg.gameObject());
-    ui.confirmUpgradePriceTmpro = Ref<Text>(&Label(scene, "confirmUpgradePriceTmpro", at, kCentre,
-                                                   glm::vec2(185.0f, 20.0f), glm::vec2(380.0f, 70.0f),
-                                                   "", 44.0f, UiColor(kText), true));
+    ui.confirmUpgradePriceTmpro =
+        Ref<Text>(&Label(scene, "confirmUpgradePriceTmpro", at, kCentre, glm::vec2(185.0f, 20.0f),
+                         glm::vec2(380.0f, 70.0f), "", 44.0f, UiColor(kText), true));
 
-    Button& confirm = TextButton(scene, "confirmUpgradeButton", at, kCentre,
-                                 glm::vec2(150.0f, -170.0f), glm::vec2(460.0f, 140.0f), "UPGRADE",
-                                 kGreen);
+    Button& confirm =
+        TextButton(scene, "confirmUpgradeButton", at, kCentre, glm::vec2(150.0f, -170.0f),
+                   glm::vec2(460.0f, 140.0f), "UPGRADE", kGreen);
     Bind(confirm, ui, &UIController::OnClickConfirmUpgrade);
     ui.confirmUpgradeButton = Ref<Button>(&confirm);
 
     RectTransform& noMoney = Place(scene, "noMoneyUpgradeButton", at, kCentre,
-                                  glm::vec2(150.0f, -170.0f), glm::vec2(460.0f, 140.0f));
+                                   glm::vec2(150.0f, -170.0f), glm::vec2(460.0f, 140.0f));
     AddImage(noMoney.gameObject(), sn::kRoundedRect, UiColor(kMuted), true);
-    Label(scene, "Caption", noMoney.transform(), kCentre, glm::vec2(0.0f), glm::vec2(440.0f, 120.0f),
-          "NOT ENOUGH COINS", 36.0f, UiColor(0xFFFFFF), true);
+    Label(scene, "Caption", noMoney.transform(), kCentre, glm::vec2(0.0f),
+          glm::vec2(440.0f, 120.0f), "NOT ENOUGH COINS", 36.0f, UiColor(0xFFFFFF), true);
     ui.noMoneyUpgradeButton = Ref<GameObject>(&noMoney.gameObject());
 
     Button& exit = IconButton(scene, "exitConfirmUpgradePanelButton", at, kTopRight,
@@ -132,8 +132,8 @@ void BuildConfirmPanel(UiParts& parts, Transform& cards) {
 
     // The canvas stands one unit in front of the camera, so the confetti is
     // scaled down to look the size it would over the map.
-    RectTransform& burst = Place(scene, "confirmUpgradePS", at, kCentre, glm::vec2(-290.0f, -20.0f),
-                                 glm::vec2(10.0f));
+    RectTransform& burst =
+        Place(scene, "confirmUpgradePS", at, kCentre, glm::vec2(-290.0f, -20.0f), glm::vec2(10.0f));
     ParticleSystem& confetti = burst.gameObject().AddComponent<ParticleSystem>();
     ApplyPreset(confetti, ParticlePreset::Confetti);
     confetti.playOnAwake = false;

@@ -28,19 +28,19 @@ void BuildUnlockBlock(UiParts& parts, Transform& panel) {
 
     Label(scene, "Caption", at, kCentre, glm::vec2(0.0f, 150.0f), glm::vec2(760.0f, 60.0f),
           "NEXT ELEMENT", 36.0f, UiColor(kText), true);
-    ui.eolUnlockElementImage =
-        Ref<Image>(&Decoration(scene, "eolUnlockElementImage", at, kCentre, glm::vec2(-190.0f, -30.0f),
-                               glm::vec2(240.0f), sn::kCircle, UiColor(kAccent)));
+    ui.eolUnlockElementImage = Ref<Image>(&Decoration(scene, "eolUnlockElementImage", at, kCentre,
+                                                      glm::vec2(-190.0f, -30.0f), glm::vec2(240.0f),
+                                                      sn::kCircle, UiColor(kAccent)));
     // A dark cover over the picture that shrinks from the bottom as the progress grows.
-    Image& cover = Decoration(scene, "eolUnlockElementFillImage", at, kCentre,
-                              glm::vec2(-190.0f, -30.0f), glm::vec2(240.0f), sn::kCircle,
-                              UiColor(0x546E7A, 0.9f));
+    Image& cover =
+        Decoration(scene, "eolUnlockElementFillImage", at, kCentre, glm::vec2(-190.0f, -30.0f),
+                   glm::vec2(240.0f), sn::kCircle, UiColor(0x546E7A, 0.9f));
     cover.fillMethod = FillMethod::Vertical;
     cover.fillOrigin = FillOrigin::Top;
     ui.eolUnlockElementFillImage = Ref<Image>(&cover);
-    ui.percentageTMPRO = Ref<Text>(&Label(scene, "percentageTMPRO", at, kCentre,
-                                          glm::vec2(170.0f, -30.0f), glm::vec2(320.0f, 110.0f), "0%",
-                                          80.0f, UiColor(kText), true));
+    ui.percentageTMPRO =
+        Ref<Text>(&Label(scene, "percentageTMPRO", at, kCentre, glm::vec2(170.0f, -30.0f),
+                         glm::vec2(320.0f, 110.0f), "0%", 80.0f, UiColor(kText), true));
 
     RectTransform& marker = Place(scene, "unlockNewElement", at, kCentre, glm::vec2(-60.0f, 80.0f),
                                   glm::vec2(170.0f, 70.0f));

@@ -56,7 +56,8 @@ GameObject& Panel(Scene& scene, const std::string& name, Transform& parent, glm:
     RectTransform& root = Place(scene, name, parent, anchor, offset, size);
     RectTransform& shadow =
         Place(scene, "Shadow", root.transform(), kCentre, glm::vec2(0.0f, -10.0f), size + 48.0f);
-    Image& soft = AddImage(shadow.gameObject(), sn::kShadow, glm::vec4(1.0f, 1.0f, 1.0f, 0.6f), true);
+    Image& soft =
+        AddImage(shadow.gameObject(), sn::kShadow, glm::vec4(1.0f, 1.0f, 1.0f, 0.6f), true);
     soft.raycastTarget = false;
     RectTransform& face = Fill(scene, "Background", root.transform());
     AddImage(face.gameObject(), sn::kRoundedRect, UiColor(kPanel, kPanelAlpha), true);
@@ -85,8 +86,8 @@ Button& MakeButton(Scene& scene, const std::string& name, Transform& parent, glm
 
 Button& TextButton(Scene& scene, const std::string& name, Transform& parent, glm::vec2 anchor,
                    glm::vec2 offset, glm::vec2 size, const std::string& caption, unsigned color) {
-    Button& button =
-        MakeButton(scene, name, parent, anchor, offset, size, sn::kRoundedRect, UiColor(color), true);
+    Button& button = MakeButton(scene, name, parent, anchor, offset, size, sn::kRoundedRect,
+                                UiColor(color), true);
     Label(scene, "Caption", button.transform(), kCentre, glm::vec2(0.0f), size, caption,
           std::min(64.0f, size.y * 0.45f), UiColor(0xFFFFFF), true);
     return button;
@@ -123,10 +124,10 @@ void Bind(Button& button, std::function<void()> fn) {
 
 ElementLook LookOf(const std::string& tileTypeName) {
     static const std::map<std::string, ElementLook> looks = {
-        {"Trees", {sn::kTree, 0x2E7D32}},       {"Water", {sn::kDrop, 0x4FC3F7}},
+        {"Trees", {sn::kTree, 0x2E7D32}},         {"Water", {sn::kDrop, 0x4FC3F7}},
         {"WaterStorage", {sn::kTower, 0x78909C}}, {"Farm", {sn::kWheat, 0xFBC02D}},
-        {"House", {sn::kHouse, 0xE57373}},      {"Tractor", {sn::kWheel, 0x8D6E63}},
-        {"Electricity", {sn::kBolt, 0xFFB300}}, {"Factory", {sn::kGear, 0x90A4AE}},
+        {"House", {sn::kHouse, 0xE57373}},        {"Tractor", {sn::kWheel, 0x8D6E63}},
+        {"Electricity", {sn::kBolt, 0xFFB300}},   {"Factory", {sn::kGear, 0x90A4AE}},
         {"Vehicle", {sn::kCar, 0xFF7043}},
     };
     auto it = looks.find(tileTypeName);

@@ -69,8 +69,9 @@ void BuildCommonMenu(UiParts& parts) {
     RectTransform& layer = Fill(scene, "commonMainMenuPanel", parts.canvas);
     ui.commonMainMenuPanel = Ref<GameObject>(&layer.gameObject());
 
-    RectTransform& bar = Place(scene, "mainBarCommonPanel", layer.transform(), kBottom,
-                               glm::vec2(0.0f, kTabBarHeight * 0.5f), glm::vec2(1080.0f, kTabBarHeight));
+    RectTransform& bar =
+        Place(scene, "mainBarCommonPanel", layer.transform(), kBottom,
+              glm::vec2(0.0f, kTabBarHeight * 0.5f), glm::vec2(1080.0f, kTabBarHeight));
     AddImage(bar.gameObject(), "", UiColor(kPanel, 0.97f));
     ui.mainBarCommonPanel = Ref<GameObject>(&bar.gameObject());
 
@@ -86,7 +87,8 @@ void BuildCommonMenu(UiParts& parts) {
         RectTransform& highlight =
             Place(scene, "commonPanelSelectedList" + index, tab.transform(), kCentre,
                   glm::vec2(0.0f), glm::vec2(kTabWidth - 60.0f, kTabBarHeight - 40.0f));
-        Image& glow = AddImage(highlight.gameObject(), sn::kRoundedRect, UiColor(kAccent, 0.25f), true);
+        Image& glow =
+            AddImage(highlight.gameObject(), sn::kRoundedRect, UiColor(kAccent, 0.25f), true);
         glow.raycastTarget = false;
         Decoration(scene, "Icon", tab.transform(), kCentre, glm::vec2(0.0f, 22.0f),
                    glm::vec2(80.0f), kTabs[i].icon, UiColor(i == 0 ? kMuted : kText));
@@ -102,8 +104,9 @@ void BuildCommonMenu(UiParts& parts) {
 
     GameObject& counter = Panel(scene, "CoinCounter", layer.transform(), kTopLeft,
                                 glm::vec2(215.0f, -95.0f), glm::vec2(350.0f, 110.0f));
-    Image& coin = Decoration(scene, "coinsTransfrom", counter.transform(), kCentre,
-                             glm::vec2(-115.0f, 0.0f), glm::vec2(96.0f), sn::kCoin, UiColor(0xFFFFFF));
+    Image& coin =
+        Decoration(scene, "coinsTransfrom", counter.transform(), kCentre, glm::vec2(-115.0f, 0.0f),
+                   glm::vec2(96.0f), sn::kCoin, UiColor(0xFFFFFF));
     ui.coinsTransfrom = Ref<RectTransform>(&RectOf(coin));
     Text& coins = Label(scene, "coinsText", counter.transform(), kCentre, glm::vec2(55.0f, 0.0f),
                         glm::vec2(220.0f, 90.0f), "0", 56.0f, UiColor(kText), true);
@@ -142,9 +145,9 @@ void BuildSettingsPanel(UiParts& parts) {
          &UIController::vibrationToggleTxt, -110.0f},
     };
     for (const Toggle& toggle : toggles) {
-        Button& button = MakeButton(scene, toggle.name, card.transform(), kCentre,
-                                    glm::vec2(0.0f, toggle.y), glm::vec2(640.0f, 150.0f),
-                                    sn::kRoundedRect, UiColor(kAccent), true);
+        Button& button =
+            MakeButton(scene, toggle.name, card.transform(), kCentre, glm::vec2(0.0f, toggle.y),
+                       glm::vec2(640.0f, 150.0f), sn::kRoundedRect, UiColor(kAccent), true);
         Bind(button, ui, toggle.handler);
         Text& caption = Label(scene, toggle.label, button.transform(), kCentre, glm::vec2(0.0f),
                               glm::vec2(600.0f, 120.0f), "", 48.0f, UiColor(0xFFFFFF), true);

@@ -50,11 +50,11 @@ void BuildPlayScreen(UiParts& parts) {
                               glm::vec2(-70.0f, -225.0f), glm::vec2(420.0f, 140.0f));
     for (int i = 0; i < 3; ++i) {
         const glm::vec2 at((i - 1) * 130.0f, 0.0f);
-        Decoration(scene, "StarSlot", stars.transform(), kCentre, at, glm::vec2(110.0f),
-                   sn::kStar, UiColor(kMuted, 0.7f));
-        Image& star = Decoration(scene, "starsInGameList[" + std::to_string(i) + "]",
-                                 stars.transform(), kCentre, at, glm::vec2(110.0f), sn::kStar,
-                                 UiColor(kGold));
+        Decoration(scene, "StarSlot", stars.transform(), kCentre, at, glm::vec2(110.0f), sn::kStar,
+                   UiColor(kMuted, 0.7f));
+        Image& star =
+            Decoration(scene, "starsInGameList[" + std::to_string(i) + "]", stars.transform(),
+                       kCentre, at, glm::vec2(110.0f), sn::kStar, UiColor(kGold));
         ui.starsInGameList.push_back(Ref<GameObject>(&star.gameObject()));
     }
 
@@ -62,13 +62,13 @@ void BuildPlayScreen(UiParts& parts) {
                                  glm::vec2(-95.0f, -95.0f), 130.0f, kRestartSprite, kPanel, kText);
     Bind(restart, ui, &UIController::RestartLevel);
 
-    RectTransform& board = Place(scene, "mergePosPanel", parts.canvas, kBottom, kBoardCentre,
-                                 kBoardSize);
+    RectTransform& board =
+        Place(scene, "mergePosPanel", parts.canvas, kBottom, kBoardCentre, kBoardSize);
     ui.mergePosPanel = Ref<GameObject>(&board.gameObject());
 
     // The land choice covers the board, so nothing on it can be touched meanwhile.
-    RectTransform& choice = Place(scene, "landChoicePanel", parts.canvas, kBottom, kBoardCentre,
-                                  kBoardSize);
+    RectTransform& choice =
+        Place(scene, "landChoicePanel", parts.canvas, kBottom, kBoardCentre, kBoardSize);
     AddImage(choice.gameObject(), "", UiColor(kPanel, 0.35f));
     ChangeLandChoice& handlers = choice.gameObject().AddComponent<ChangeLandChoice>();
     Button& confirm = IconButton(scene, "OnClickConfirmChangeLand", choice.transform(), kCentre,

@@ -80,7 +80,8 @@ std::shared_ptr<Sprite> UpgradePicture(const std::string& tileTypeName, int leve
             std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 0);
             const int shapeHeight = h * 11 / 16;
             std::shared_ptr<Sprite> shape = SpriteLibrary::MakeBuiltIn(silhouette, shapeHeight);
-            if (shape) Over(out, w, h, *shape, (w - shape->width()) / 2, h - shapeHeight - h / 16, tint);
+            if (shape)
+                Over(out, w, h, *shape, (w - shape->width()) / 2, h - shapeHeight - h / 16, tint);
             std::shared_ptr<Sprite> marks = SpriteLibrary::MakeBuiltIn(dots, h / 6);
             if (marks) Over(out, w, h, *marks, (w - marks->width()) / 2, h / 32, Rgb(kAccent));
             return out;
@@ -121,7 +122,8 @@ std::vector<uint8_t> PaintRestart(int w, int h) {
                     const float r = std::sqrt(d.x * d.x + d.y * d.y);
                     float angle = std::atan2(d.y, d.x);
                     if (angle < 0.0f) angle += 2.0f * pi;
-                    const bool ring = r >= inner && r <= outer && !(angle > gapStart && angle < gapEnd);
+                    const bool ring =
+                        r >= inner && r <= outer && !(angle > gapStart && angle < gapEnd);
                     if (ring || inTriangle(p, headTip, headA, headB)) ++covered;
                 }
             }
@@ -157,7 +159,8 @@ void AddGameSprites(Engine& engine, const std::vector<std::string>& tileTypeName
         }
     }
     if (!library->Has(kRestartSprite)) {
-        library->Add(std::make_shared<Sprite>(kRestartSprite, 128, 128, glm::vec4(0.0f), PaintRestart));
+        library->Add(
+            std::make_shared<Sprite>(kRestartSprite, 128, 128, glm::vec4(0.0f), PaintRestart));
     }
 }
 

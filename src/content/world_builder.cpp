@@ -23,7 +23,7 @@
 namespace hex::content {
 namespace {
 
-using props::LookSpec;
+using props::LookRecipe;
 using props::Tint;
 
 // Locked looks are the land's own shapes, this far on the way to grey.
@@ -105,13 +105,13 @@ void BuildCameraRig(SceneContext& context, const MapFrame& frame) {
 
 TileData& Look(Scene& scene, float radius, const std::string& name, TileType type, unsigned ground,
                Tint tint = {}) {
-    LookSpec spec;
-    spec.name = name;
-    spec.type = type;
-    spec.ground = ground;
-    spec.water = type == TileType::Water;
-    spec.tint = tint;
-    return props::LandLook(scene, spec, radius);
+    LookRecipe recipe;
+    recipe.name = name;
+    recipe.type = type;
+    recipe.ground = ground;
+    recipe.water = type == TileType::Water;
+    recipe.tint = tint;
+    return props::LandLook(scene, recipe, radius);
 }
 
 unsigned PlainColour(TileType type) {
@@ -142,12 +142,12 @@ void BuildLandLooks(SceneContext& context, float radius) {
     // Every element land can be authored in an area, so each has a locked look.
     for (const Element& element : merge.allElementList) {
         if (element.tileType == TileType::NONE || element.tileType == TileType::Water) continue;
-        LookSpec spec;
-        spec.name = "Locked" + TileTypeName(element.tileType);
-        spec.type = element.tileType;
-        spec.propsOf = element.tileType;
-        spec.tint = locked;
-        merge.lockedTilesList.emplace_back(&props::LandLook(scene, spec, radius));
+        LookRecipe recipe;
+        recipe.name = "Locked" + TileTypeName(element.tileType);
+        recipe.type = element.tileType;
+        recipe.propsOf = element.tileType;
+        recipe.tint = locked;
+        merge.lockedTilesList.emplace_back(&props::LandLook(scene, recipe, radius));
     }
     merge.prvlockedAreaPrefab =
         &Look(scene, radius, "EarlierArea", TileType::NONE, props::kEarlierArea);
@@ -155,12 +155,12 @@ void BuildLandLooks(SceneContext& context, float radius) {
 
     int shirts = 2;
     for (TileType type : {TileType::V1, TileType::V2, TileType::V3}) {
-        LookSpec spec;
-        spec.name = "People" + TileTypeName(type);
-        spec.type = type;
-        spec.ground = PlainColour(type);
-        spec.people = shirts++;
-        merge.peopleHexaList.emplace_back(&props::LandLook(scene, spec, radius));
+        LookRecipe recipe;
+        recipe.name = "People" + TileTypeName(type);
+        recipe.type = type;
+        recipe.ground = PlainColour(type);
+        recipe.people = shirts++;
+        merge.peopleHexaList.emplace_back(&props::LandLook(scene, recipe, radius));
     }
 }
 
@@ -171,15 +171,15 @@ void BuildElementLooks(SceneContext& context, float radius) {
         element.tileDataList.clear();
         element.finalShapeList.clear();
         for (int level = 0; level <= 2; ++level) {
-            LookSpec spec;
-            spec.name = TileTypeName(element.tileType) + std::to_string(level);
-            spec.type = element.tileType;
-            spec.level = level;
+            LookRecipe recipe;
+            recipe.name = TileTypeName(element.tileType) + std::to_string(level);
+            recipe.type = element.tileType;
+            recipe.level = level;
             // Water land is the one water look; its upgrades show on its final item.
-            spec.water = element.tileType == TileType::Water;
-            spec.ground = spec.water ? props::kWater : props::kPlainV1;
-            spec.propsOf = spec.water ? TileType::NONE : element.tileType;
-            element.tileDataList.emplace_back(&props::LandLook(scene, spec, radius));
+            recipe.water = element.tileType == TileType::Water;
+            recipe.ground = recipe.water ? props::kWater : props::kPlainV1;
+            recipe.propsOf = recipe.water ? TileType::NONE : element.tileType;
+            element.tileDataList.emplace_back(&props::LandLook(scene, recipe, radius));
             element.finalShapeList.emplace_back(
                 &props::FinalShape(scene, element.tileType, level, radius, kLandProbeLayer));
         }

@@ -11,7 +11,9 @@ namespace hex {
 
 namespace {
 
-std::string Progression(int gameLevel) { return "Level" + std::to_string(gameLevel); }
+std::string Progression(int gameLevel) {
+    return "Level" + std::to_string(gameLevel);
+}
 
 AnalyticsClient* ClientOf(const Component& component) {
     Engine* engine = component.scene().engine();
@@ -20,7 +22,9 @@ AnalyticsClient* ClientOf(const Component& component) {
 
 }  // namespace
 
-void Analytics::Awake() { instance.ClaimFirst(*this); }
+void Analytics::Awake() {
+    instance.ClaimFirst(*this);
+}
 
 void Analytics::Start() {
     if (AnalyticsClient* client = ClientOf(*this)) client->Initialize();

@@ -38,9 +38,13 @@ void GameManager::OnDestroy() {
     }
 }
 
-void GameManager::NextLevel(float Delay) { StartCoroutine(RestartGame(Delay)); }
+void GameManager::NextLevel(float Delay) {
+    StartCoroutine(RestartGame(Delay));
+}
 
-void GameManager::RestartLevel(float Delay) { StartCoroutine(RestartGame(Delay)); }
+void GameManager::RestartLevel(float Delay) {
+    StartCoroutine(RestartGame(Delay));
+}
 
 Sequence GameManager::RestartGame(float Delay) {
     co_await WaitSeconds(Delay);
@@ -65,15 +69,33 @@ Sequence GameManager::SlowMotion(float SlowTime, float SlowValue) {
     --slowMotions_;
 }
 
-void GameManager::VibrateSelection() { Vibrate(HapticPreset::Selection); }
-void GameManager::VibrateSucess() { Vibrate(HapticPreset::Success); }
-void GameManager::VibrateWarning() { Vibrate(HapticPreset::Warning); }
-void GameManager::VibrateFailure() { Vibrate(HapticPreset::Failure); }
-void GameManager::VibrateLight() { Vibrate(HapticPreset::LightImpact); }
-void GameManager::VibrateMedium() { Vibrate(HapticPreset::MediumImpact); }
-void GameManager::VibrateHeavy() { Vibrate(HapticPreset::HeavyImpact); }
-void GameManager::VibrateRigid() { Vibrate(HapticPreset::RigidImpact); }
-void GameManager::VibrateSoftImpact() { Vibrate(HapticPreset::SoftImpact); }
+void GameManager::VibrateSelection() {
+    Vibrate(HapticPreset::Selection);
+}
+void GameManager::VibrateSucess() {
+    Vibrate(HapticPreset::Success);
+}
+void GameManager::VibrateWarning() {
+    Vibrate(HapticPreset::Warning);
+}
+void GameManager::VibrateFailure() {
+    Vibrate(HapticPreset::Failure);
+}
+void GameManager::VibrateLight() {
+    Vibrate(HapticPreset::LightImpact);
+}
+void GameManager::VibrateMedium() {
+    Vibrate(HapticPreset::MediumImpact);
+}
+void GameManager::VibrateHeavy() {
+    Vibrate(HapticPreset::HeavyImpact);
+}
+void GameManager::VibrateRigid() {
+    Vibrate(HapticPreset::RigidImpact);
+}
+void GameManager::VibrateSoftImpact() {
+    Vibrate(HapticPreset::SoftImpact);
+}
 
 void GameManager::Vibrate(HapticPreset preset) {
     if (GamePreferences::IsVibrationOn() && !vibrationOn_) {
@@ -90,6 +112,8 @@ void GameManager::CallInvoke() {
     }
 }
 
-void GameManager::AllowVibration() { vibrationOn_ = false; }
+void GameManager::AllowVibration() {
+    vibrationOn_ = false;
+}
 
 }  // namespace hex

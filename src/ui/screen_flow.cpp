@@ -31,7 +31,9 @@ void UIController::OnClickPlayButton() {
     if (cardPanelEntered || GamePreferences::GetLevel() != 1) StartTheGame();
 }
 
-void UIController::StartTheGame() { StartCoroutine(StartTheGameCoRoutine()); }
+void UIController::StartTheGame() {
+    StartCoroutine(StartTheGameCoRoutine());
+}
 
 Sequence UIController::StartTheGameCoRoutine() {
     Show(mainPanel, false);
@@ -69,7 +71,8 @@ Sequence UIController::WinGamePanelCor() {
     Show(commonMainMenuPanel, true);
     Show(endOfAreaWinPanel, true);
 
-    if (CameraManager* camera = CameraManager::instance.get()) camera->ToggleControlCam(false, false);
+    if (CameraManager* camera = CameraManager::instance.get())
+        camera->ToggleControlCam(false, false);
 
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     const float percentage = merge ? merge->GetPercentageOfWin() : 0.0f;
@@ -100,7 +103,9 @@ Sequence UIController::WinGamePanelCor() {
     if (GameManager* game = GameManager::instance.get()) game->VibrateSucess();
 }
 
-void UIController::OnClickContinueButton() { NextLevel(); }
+void UIController::OnClickContinueButton() {
+    NextLevel();
+}
 
 void UIController::NextLevel() {
     if (const LevelGenerator* levels = LevelGenerator::Instance.get()) {

@@ -23,7 +23,9 @@ void UIController::OnClickSettingsButton() {
     Show(settingsPanel, true);
 }
 
-void UIController::OnClickCloseSettings() { Show(settingsPanel, false); }
+void UIController::OnClickCloseSettings() {
+    Show(settingsPanel, false);
+}
 
 void UIController::OnClickToggleSound() {
     GamePreferences::SetSounds(!GamePreferences::IsSoundOn());

@@ -88,12 +88,11 @@ void UIController::SetStarMoneySystem(int percentage, bool isInGame) {
     StartCoroutine(SetStarsEOLCor(rating));
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     const int perStar = merge ? merge->moneyPerStarCurrentLevel : 0;
-    const int perStarAndState =
-        ui_detail::SaturatingMultiply(rating, perStar);
+    const int perStarAndState = ui_detail::SaturatingMultiply(rating, perStar);
     // Saturated instead of wrapping, as the coin store does; a corrupt negative
     // state or price never takes coins away.
-    const int reward = ui_detail::SaturatingMultiply(
-        perStarAndState, int64_t{GamePreferences::GetState()} + 1);
+    const int reward =
+        ui_detail::SaturatingMultiply(perStarAndState, int64_t{GamePreferences::GetState()} + 1);
     ActivateMoneyUI(std::max(reward, 0));
 }
 

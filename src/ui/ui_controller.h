@@ -49,7 +49,7 @@ public:
     Ref<GameObject> canvasOverlay;        // flying stars are created under it
     std::vector<Ref<Text>> areaTxtList;   // each shows "Area N"
     Ref<Image> stateImage;                // the state's name picture
-    std::vector<std::string> statesNameList;  // one name picture per state
+    std::vector<std::string> statesNameList;  // one name per state, written on the name picture
     Ref<Button> startButton;
     Ref<Button> continueButton;
     Ref<MergeGamePlay> _mergeGamePlay;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "merge/merge_game_play.h"
 #include "platform/core/engine.h"

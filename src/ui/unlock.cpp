@@ -30,9 +30,8 @@ void UIController::StartEOLUnlockElement() {
     if (Image* fill = eolUnlockElementFillImage.live()) fill->SetFillAmount(1.0f - start / 100.0f);
 
     Ref<Text> money = addedMoneyTxt;
-    CountUp(0, _currentMoneyToAdd, 0.5f, [money](int counter) {
-        SetText(money, "+" + std::to_string(counter));
-    });
+    CountUp(0, _currentMoneyToAdd, 0.5f,
+            [money](int counter) { SetText(money, "+" + std::to_string(counter)); });
 
     Ref<Image> fillRef = eolUnlockElementFillImage;
     Ref<Text> percentage = percentageTMPRO;
@@ -41,7 +40,8 @@ void UIController::StartEOLUnlockElement() {
         .Get<Tweens>()
         .Value<float>(start, static_cast<float>(_endEolUnlockElementPercentage), 0.5f,
                       [fillRef, percentage](float value) {
-                          if (Image* fill = fillRef.live()) fill->SetFillAmount(1.0f - value / 100.0f);
+                          if (Image* fill = fillRef.live())
+                              fill->SetFillAmount(1.0f - value / 100.0f);
                           SetText(percentage,
                                   std::to_string(ui_detail::TruncatePercentage(value)) + "%");
                       })

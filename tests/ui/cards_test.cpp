@@ -18,9 +18,8 @@ constexpr size_t kTreesCard = 0;
 constexpr size_t kWaterCard = 1;
 constexpr size_t kFarmCard = 3;
 
-const Saved kTutorialsDone = {{"mergeTutorial_", 1},
-                              {"enterCardPanelTutprial_", 1},
-                              {"cardPanelTutorial_", 1}};
+const Saved kTutorialsDone = {
+    {"mergeTutorial_", 1}, {"enterCardPanelTutprial_", 1}, {"cardPanelTutorial_", 1}};
 
 bool HolderShown(UpgradeElementButton& card) {
     return card.numberOfCardsTxt->transform().parent()->gameObject().activeSelf();
@@ -237,7 +236,8 @@ TEST(Tabs, FollowTheTutorialGatesAndSwitchPages) {
 }
 
 TEST(Tabs, TheCardPanelOpensByItselfAfterAnUnlockOnceItWasEntered) {
-    UiRig rig({{"mergeTutorial_", 1}, {"enterCardGameAtStart_", 1}, {"enterCardPanelTutprial_", 1}});
+    UiRig rig(
+        {{"mergeTutorial_", 1}, {"enterCardGameAtStart_", 1}, {"enterCardPanelTutprial_", 1}});
     EXPECT_TRUE(rig.ui().cardGamepanel->activeSelf());
     EXPECT_FALSE(rig.ui().mainPanel->activeSelf());
     EXPECT_EQ(rig.StoredInt("enterCardGameAtStart_"), 0);

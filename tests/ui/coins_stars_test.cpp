@@ -16,14 +16,14 @@ namespace hex::testing_uiflow {
 namespace {
 
 int ShownCount(const std::vector<Ref<GameObject>>& stars) {
-    return static_cast<int>(
-        std::count_if(stars.begin(), stars.end(), [](const Ref<GameObject>& s) { return s->activeSelf(); }));
+    return static_cast<int>(std::count_if(
+        stars.begin(), stars.end(), [](const Ref<GameObject>& s) { return s->activeSelf(); }));
 }
 
 struct FlightCase {
     int coins;
     int reward;
-    const char* after;   // the label once the count has ended
+    const char* after;  // the label once the count has ended
 };
 
 class MoneyFlight : public ::testing::TestWithParam<FlightCase> {};
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     Amounts, Reward,
     ::testing::Values(RewardCase{50, 10, 0, 20}, RewardCase{50, 10, 2, 60},
                       // 3 x 1,000,000,000 and 3 x 1,000,000 x 5,001 pass the 32-bit range.
-                      RewardCase{85, 1000000000, 0, INT_MAX}, RewardCase{85, 1000000, 5000, INT_MAX},
+                      RewardCase{85, 1000000000, 0, INT_MAX},
+                      RewardCase{85, 1000000, 5000, INT_MAX},
                       RewardCase{85, INT_MAX, INT_MAX, INT_MAX},
                       // A damaged negative state never takes coins away.
                       RewardCase{50, 10, -3, 0}));

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, PlayGate,
                                            GateCase{0, 0, true}, GateCase{2, 0, true}));
 
 TEST(ScreenFlow, PlayHidesTheMenusAndStartsTheLevelAQuarterSecondLater) {
-    // The fresh first run: the play-button hand lies over the button and must let the press through.
+    // The fresh first run: the play-button hand lies over the button and must let the press
+    // through.
     Game game;
     game.Tap("startButton");
     EXPECT_FALSE(game.Shown("mainPanel"));
@@ -188,8 +189,11 @@ TEST(ScreenFlow, ContinuingAfterTheLastStateKeepsPlayingTheLastStatesLevels) {
     const content::GameData data = ShippedData();
     const int levels = static_cast<int>(data.states.back().levels.size());
     const int lastState = static_cast<int>(data.states.size()) - 1;
-    Game game({{"level", levels - 1}, {"stateID", lastState}, {"mergeTutorial_", 1},
-               {"enterCardPanelTutprial_", 1}, {"cardPanelTutorial_", 1}});
+    Game game({{"level", levels - 1},
+               {"stateID", lastState},
+               {"mergeTutorial_", 1},
+               {"enterCardPanelTutprial_", 1},
+               {"cardPanelTutorial_", 1}});
     game.Tap("startButton");
     game.Seconds(0.5);
     game.ui().EndGame(true);

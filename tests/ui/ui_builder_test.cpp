@@ -100,7 +100,8 @@ TEST(UiBuilder, CardsFollowTheElementsAndUnlockablesCarryTheirSilhouette) {
     for (size_t i = 0; i < rig.data.elements.size(); ++i) {
         const content::ElementDef& def = rig.data.elements[i];
         UpgradeElementButton& card = rig.Card(i);
-        EXPECT_EQ(card.tileType, TileTypeFromName(def.tileType).value_or(TileType::NONE)) << def.name;
+        EXPECT_EQ(card.tileType, TileTypeFromName(def.tileType).value_or(TileType::NONE))
+            << def.name;
         EXPECT_EQ(card.initialPrice, def.initialPrice);
         EXPECT_EQ(card.title, def.cardTitle);
         EXPECT_EQ(card.buttonImageSpritesList.size(), 3u);
@@ -137,13 +138,12 @@ TEST_P(Controls, ReachTheirHandlersThroughThePointer) {
     EXPECT_TRUE(game.Shown(GetParam().opens)) << GetParam().control;
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, Controls,
-                         ::testing::Values(ControlCase{nullptr, "OnClickSettingsButton", "settingsPanel"},
-                                           ControlCase{nullptr, "commonPanelButtonList[2]",
-                                                       "cardGamepanel"},
-                                           ControlCase{"commonPanelButtonList[2]",
-                                                       "upgradeElementButtonList[0]",
-                                                       "confirmUpgradePanel"}));
+INSTANTIATE_TEST_SUITE_P(
+    Menu, Controls,
+    ::testing::Values(ControlCase{nullptr, "OnClickSettingsButton", "settingsPanel"},
+                      ControlCase{nullptr, "commonPanelButtonList[2]", "cardGamepanel"},
+                      ControlCase{"commonPanelButtonList[2]", "upgradeElementButtonList[0]",
+                                  "confirmUpgradePanel"}));
 
 }  // namespace
 }  // namespace hex::testing_uiflow

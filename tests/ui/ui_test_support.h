@@ -170,10 +170,10 @@ struct UiRig : RigBase {
             element.tileType = TileTypeFromName(def.tileType).value_or(TileType::NONE);
             merge->allElementList.push_back(element);
         }
-        UIController& controller =
-            scene.CreateObject("UIController").AddComponent<UIController>();
+        UIController& controller = scene.CreateObject("UIController").AddComponent<UIController>();
         scene.CreateObject("Analytics").AddComponent<Analytics>();
-        content::SceneContext context{scene, data, merge, &controller, {}, {}, &manager, {}, {}, {}};
+        content::SceneContext context{scene, data,     merge, &controller, {},
+                                      {},    &manager, {},    {},          {}};
         content::BuildUi(context);
         controller._mergeGamePlay = merge;
         Frames(1);
