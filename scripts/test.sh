@@ -17,7 +17,9 @@ ctest --test-dir "$here/build" -j"$jobs" --output-on-failure --timeout 600
 if [ "$quick" -eq 0 ]; then
   echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
   "$here/scripts/setup.sh" --build-dir "$here/build-sanitize" --sanitize
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  # Leak checks stay on (the default); the OpenGL tests turn them off for
+  # the driver in their own program, which an explicit setting here would undo.
+  ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     ctest --test-dir "$here/build-sanitize" -j"$jobs" --output-on-failure --timeout 900
 fi
