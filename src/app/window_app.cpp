@@ -129,9 +129,8 @@ int RunWindow(const Options& o) {
     WindowGame game;
     std::string error;
     if (!game.Start(o, &error)) {
-        std::cerr << "hexland: " << error
-                  << " (without a display, run the headless runner: hexland --headless --script FILE)"
-                  << std::endl;
+        std::cerr << "hexland: " << error << "; the headless runner needs no display: "
+                  << "hexland --headless --script FILE" << std::endl;
         return 1;
     }
     InputRecorder recorder;
