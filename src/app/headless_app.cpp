@@ -7,7 +7,6 @@
 #include "app/game_host.h"
 #include "app/input_log.h"
 #include "app/runner.h"
-#include "platform/input/input.h"
 
 namespace hex::app {
 namespace {
@@ -33,21 +32,9 @@ int Replay(const Options& o) {
         std::cerr << "hexland: " << error << std::endl;
         return 2;
     }
-    Engine& engine = host.engine();
-    Input& input = engine.Get<Input>();
-    size_t next = 0;
-    while (engine.time().frameCount < log.end || next < log.events.size()) {
-        // Events were fed before the frame they name ran.
-        while (next < log.events.size() && log.events[next].frame <= engine.time().frameCount + 1) {
-            const InputEvent& e = log.events[next++];
-            if (e.kind == "down") input.FeedPointerDown(e.position, e.id);
-            else if (e.kind == "move") input.FeedPointerMove(e.position, e.id);
-            else input.FeedPointerUp(e.position, e.id);
-        }
-        host.Frame();
-    }
+    ReplayInput(host, log);
     StateDumper dumper;
-    std::cout << dumper.Dump(engine, true).dump() << std::endl;
+    std::cout << dumper.Dump(host.engine(), true).dump() << std::endl;
     return 0;
 }
 

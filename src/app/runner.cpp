@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/bot.h"
 #include "level/level_generator.h"
 #include "level/level_info.h"
 #include "merge/item_controller.h"
@@ -216,6 +217,11 @@ bool Runner::Execute(const Command& c, std::string* error) {
         case Command::Kind::Dump:
             out_ << dumper_.Dump(host_.engine(), true).dump() << std::endl;
             return true;
+        case Command::Kind::Bot: {
+            Bot bot(*this, host_, out_);
+            if (!bot.Play(c.levels, &why)) return fail(why);
+            return true;
+        }
         case Command::Kind::Expect: {
             const nlohmann::json state = dumper_.Dump(host_.engine(), false);
             if (!CheckExpectation(c, state, error)) return false;
@@ -266,6 +272,29 @@ int RunInteractive(GameHost& host, std::istream& in, std::ostream& out, std::ost
         }
     }
     return status;
+}
+
+void ReplayInput(GameHost& host, const InputLog& log, std::function<void()> stepFrame) {
+    Engine& engine = host.engine();
+    Input& input = engine.Get<Input>();
+    size_t next = 0;
+    while (engine.time().frameCount < log.end || next < log.events.size()) {
+        while (next < log.events.size() && log.events[next].frame <= engine.time().frameCount + 1) {
+            const InputEvent& e = log.events[next++];
+            if (e.kind == "down") {
+                input.FeedPointerDown(e.position, e.id);
+            } else if (e.kind == "move") {
+                input.FeedPointerMove(e.position, e.id);
+            } else {
+                input.FeedPointerUp(e.position, e.id);
+            }
+        }
+        if (stepFrame) {
+            stepFrame();
+        } else {
+            host.Frame();
+        }
+    }
 }
 
 }  // namespace hex::app

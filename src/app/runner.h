@@ -55,4 +55,8 @@ int RunScript(GameHost& host, const std::string& text, std::ostream& out, std::o
 int RunInteractive(GameHost& host, std::istream& in, std::ostream& out, std::ostream& err,
                    InputRecorder* recorder = nullptr, std::function<void()> stepFrame = {});
 
+// Plays a recorded input back: every event is fed before the frame it was
+// recorded for, up to the recording's last frame. `stepFrame` as for Runner.
+void ReplayInput(GameHost& host, const InputLog& log, std::function<void()> stepFrame = {});
+
 }  // namespace hex::app

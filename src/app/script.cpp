@@ -199,6 +199,11 @@ ParsedLine ParseLine(std::string_view raw, int lineNumber) {
             c.expected = nlohmann::json::parse(value, nullptr, false);
             if (c.expected.is_discarded()) c.expected = std::string(value);
         }
+    } else if (verb == "bot") {
+        c.kind = Command::Kind::Bot;
+        if (need(1, 1, "bot LEVELS") && !(ParseLong(words[1], &c.levels) && c.levels >= 1 && c.levels <= 1000000)) {
+            why = "bot needs a number of levels from 1 to 1000000";
+        }
     } else {
         why = "unknown command '" + std::string(verb) + "'";
     }

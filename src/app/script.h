@@ -5,6 +5,7 @@
 //   press TARGET | move TARGET | release | tap TARGET | drag TARGET TARGET [SECONDS]
 //   set-int KEY VALUE | set-float KEY VALUE | set-string KEY VALUE | reload
 //   dump | expect PATH OP VALUE
+//   bot LEVELS (a player bot plays that many levels; see app/bot.h)
 //   # a comment
 //
 // TARGET is X,Y in reference-canvas pixels (origin bottom left), slot:N, hex:ID,
@@ -35,12 +36,13 @@ struct Target {
 struct Command {
     enum class Kind {
         Wait, Frames, Press, Move, Release, Tap, Drag,
-        SetInt, SetFloat, SetString, Reload, Dump, Expect
+        SetInt, SetFloat, SetString, Reload, Dump, Expect, Bot
     };
     Kind kind = Kind::Dump;
     int line = 0;
     double seconds = 0.0;  // wait, drag
     long frames = 0;
+    long levels = 0;       // bot
     Target from;           // press, move, tap, drag
     Target to;             // drag
     std::string key;       // set-*

@@ -125,9 +125,20 @@ private:
 
 }  // namespace
 
-int RunWindow(const Options& o) {
-    WindowGame game;
+int RunWindow(const Options& options) {
     std::string error;
+    Options o = options;
+    InputLog log;
+    if (!o.replay.empty()) {
+        // A recording replays with the seed it was made with.
+        if (!ReadInputLog(o.replay, &log, &error)) {
+            std::cerr << "hexland: " << error << std::endl;
+            return 2;
+        }
+        o.seed = log.seed;
+        o.seedGiven = true;
+    }
+    WindowGame game;
     if (!game.Start(o, &error)) {
         std::cerr << "hexland: " << error << "; the headless runner needs no display: "
                   << "hexland --headless --script FILE" << std::endl;
@@ -143,7 +154,9 @@ int RunWindow(const Options& o) {
         rec = &recorder;
     }
     int status = 0;
-    if (!o.script.empty()) {
+    if (!o.replay.empty()) {
+        ReplayInput(game.host(), log, [&] { game.FixedFrame(); });
+    } else if (!o.script.empty()) {
         std::stringstream text;
         if (o.script == "-") {
             status = RunInteractive(game.host(), std::cin, std::cout, std::cerr, rec, [&] { game.FixedFrame(); });

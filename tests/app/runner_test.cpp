@@ -89,17 +89,7 @@ TEST(RunnerTest, ARecordedRunReplaysToTheSameState) {
     EXPECT_EQ(log.seed, 11u);
     GameHost host;
     ASSERT_TRUE(host.Start(Headless(log.seed), &error)) << error;
-    Input& input = host.engine().Get<Input>();
-    size_t next = 0;
-    while (host.engine().time().frameCount < log.end) {
-        while (next < log.events.size() && log.events[next].frame <= host.engine().time().frameCount + 1) {
-            const InputEvent& e = log.events[next++];
-            if (e.kind == "down") input.FeedPointerDown(e.position, e.id);
-            else if (e.kind == "move") input.FeedPointerMove(e.position, e.id);
-            else input.FeedPointerUp(e.position, e.id);
-        }
-        host.Frame();
-    }
+    ReplayInput(host, log);
     StateDumper dumper;
     const nlohmann::json replayed = dumper.Dump(host.engine(), false);
     EXPECT_EQ(replayed["board"], recorded["board"]);
