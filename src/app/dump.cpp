@@ -197,6 +197,13 @@ json StateDumper::Dump(Engine& engine, bool takeEvents) {
                         {"playerDragingItem", merge->playerDragingItem},
                         {"percentageOfWin", merge->GetPercentageOfWin()},
                         {"elements", merge->_currentElementIDList}};
+        // The guide's hand and the arrow over the area.
+        GameObject* hand = ObjectOf(merge->tutorialHandTransform);
+        json handJson = {{"visible", hand && hand->activeInHierarchy()}};
+        if (hand) handJson["scale"] = hand->transform().localScale().x;
+        out["tutorialHand"] = std::move(handJson);
+        GameObject* arrow = ObjectOf(merge->_arrow);
+        out["arrow"] = arrow ? json(Vec(arrow->transform().position())) : json(nullptr);
     } else {
         out["board"] = json::array();
         out["hexes"] = json::array();

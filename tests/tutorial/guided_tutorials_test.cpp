@@ -132,6 +132,40 @@ TEST(DropTutorial, EndsWhenTheFirstLastItemHasShownItsFinalItemOverLand) {
     }
 }
 
+TEST(PlayButtonHand, PulsesOverPlayUntilTheGameStarts) {
+    BoardWorld world;
+    world.Build();
+    GameObject& play =
+        CreateUiObject(world.engine.scene(), "startButton", &world.overlay->transform());
+    play.GetComponent<RectTransform>()->SetAnchoredPosition(glm::vec2(120.0f, -300.0f));
+    world.ui->startButton = &play.AddComponent<Button>();
+    // The fixture's interface never wakes, so it has not taken its slot.
+    UIController::instance.TakeLatest(*world.ui);
+    world.Step(2);
+
+    GameObject& hand = world.merge->tutorialHandTransform->gameObject();
+    ASSERT_TRUE(hand.activeSelf());
+    EXPECT_LT(glm::distance(glm::vec2(hand.transform().position()),
+                            glm::vec2(play.transform().position())),
+              1.0f);
+    // Down to 0.65 in 0.65 s and back again, over and over.
+    float smallest = 1.0f, largest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        const glm::vec3 scale = hand.transform().localScale();
+        EXPECT_FLOAT_EQ(scale.x, scale.y);
+        smallest = std::min(smallest, scale.x);
+        largest = std::max(largest, scale.x);
+        world.Step();
+    }
+    EXPECT_NEAR(smallest, 0.65f, 0.02f);
+    EXPECT_NEAR(largest, 1.0f, 0.02f);
+
+    world.merge->StartMergeGame();
+    EXPECT_FALSE(hand.activeSelf());
+    EXPECT_EQ(hand.transform().localScale(), glm::vec3(1.0f));
+    UIController::instance.Clear();
+}
+
 TEST(AreaArrow, BobsOverTheAreaCentreInTheMenuAndGoesAtPlay) {
     FirstRun world;
     ASSERT_TRUE(world.merge->_arrow);
