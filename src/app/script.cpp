@@ -98,6 +98,12 @@ bool ParseTarget(std::string_view s, Target* t, std::string* why) {
     return true;
 }
 
+// A value as message text. Strings from a script or the store need not be
+// UTF-8; they are shown with replacement characters instead of throwing.
+std::string Shown(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string Fail(int lineNumber, const std::string& why) {
     return "line " + std::to_string(lineNumber) + ": " + why;
 }
@@ -252,16 +258,23 @@ const nlohmann::json* LookUpPath(const nlohmann::json& root, std::string_view pa
             i = close + 1;
             continue;
         }
-        // A key may itself hold brackets ("areaTxtList[0]" among the texts):
-        // the whole name up to the next dot wins over an index.
-        size_t dot = path.find('.', i);
-        if (dot == std::string_view::npos) dot = path.size();
-        const std::string whole(path.substr(i, dot - i));
-        if (at->is_object() && at->contains(whole)) {
-            at = &(*at)[whole];
-            i = dot;
-            continue;
+        // A key may itself hold brackets and dots ("areaTxtList[0]",
+        // "upgradeElementButtonList[0].levelTMPRO" among the texts): the
+        // longest run of the path, up to a dot or its end, that names a key wins.
+        bool matched = false;
+        for (size_t end = path.size(); end > i && at->is_object();) {
+            const std::string name(path.substr(i, end - i));
+            if (at->contains(name)) {
+                at = &(*at)[name];
+                i = end;
+                matched = true;
+                break;
+            }
+            const size_t dot = path.rfind('.', end - 1);
+            if (dot == std::string_view::npos || dot <= i) break;
+            end = dot;
         }
+        if (matched) continue;
         size_t j = i;
         while (j < path.size() && path[j] != '.' && path[j] != '[') ++j;
         const std::string key(path.substr(i, j - i));
@@ -299,7 +312,7 @@ bool CheckExpectation(const Command& expect, const nlohmann::json& dump, std::st
     }
     if (!ok && why) {
         *why = "line " + std::to_string(expect.line) + ": expected " + expect.text + " " + op + " " +
-               want.dump() + ", found " + (found ? actual.dump() : std::string("nothing"));
+               Shown(want) + ", found " + (found ? Shown(actual) : std::string("nothing"));
     }
     return ok;
 }

@@ -17,6 +17,23 @@ const char* const kLandTypes[] = {"NONE",  "Water",   "V1",          "V2",      
                                    "Trees", "WaterStorage", "Tractor", "House",
                                    "Electricity", "Factory", "Vehicle", "Farm"};
 
+// Authored text inside a message: quoted and escaped, so that a line break or
+// a stray byte in a data file cannot split the one-line message.
+std::string Quoted(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// A map's name in states.json: a plain file name directly inside data/maps.
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 // Reads fields of one file, remembering the first fault with its place.
 class Reader {
 public:
@@ -81,7 +98,7 @@ public:
         String(object, path, key, out);
         if (ok_ && !IsLandTypeName(*out)) {
             Fail(path + "/" + key, "a land type (Water, V1, V2, V3, Trees, WaterStorage, Tractor, House, "
-                                   "Electricity, Factory, Vehicle or Farm), not \"" + *out + "\"");
+                                   "Electricity, Factory, Vehicle or Farm), not " + Quoted(*out));
         }
     }
 
@@ -121,6 +138,45 @@ private:
     bool ok_ = true;
 };
 
+// "line L, column C" of a parser's byte offset.
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Finds where the parser stopped for a fault it reports without a place (a
+// number too large for a double).
+class FaultLocator : public json::json_sax_t {
+public:
+    size_t byte = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(json::number_integer_t) override { return true; }
+    bool number_unsigned(json::number_unsigned_t) override { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) override { return true; }
+    bool string(json::string_t&) override { return true; }
+    bool binary(json::binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(json::string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const json::exception&) override {
+        // The parser stops at the end of the number; the message points at its start.
+        byte = position >= token.size() ? position - token.size() + 1 : position;
+        return false;
+    }
+};
+
 bool ReadJson(const std::string& path, json* out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -133,18 +189,14 @@ bool ReadJson(const std::string& path, json* out, std::string* error) {
     try {
         *out = json::parse(text);
     } catch (const json::parse_error& e) {
-        // The parser's byte offset becomes a line and column.
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        *error = path + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                 ": expected valid JSON";
+        *error = path + ": " + LineAndColumn(text, e.byte) + ": expected valid JSON";
+        return false;
+    } catch (const json::exception&) {
+        // A number beyond the range of a double: the parser names no place.
+        FaultLocator locator;
+        json::sax_parse(text, &locator);
+        *error = path + ": " + LineAndColumn(text, locator.byte) +
+                 ": expected valid JSON with numbers of at most 1e308 in size";
         return false;
     }
     return true;
@@ -233,7 +285,7 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
         r.String(s, at, "map", &d.mapFile);
         const json* levels = r.Array(s, at, "levels", 1, 1000);
         if (!r.ok()) break;
-        if (d.mapFile.find("..") != std::string::npos || d.mapFile.front() == '/') {
+        if (!IsPlainFileName(d.mapFile)) {
             r.Fail(at + "/map", "a file name inside data/maps");
             break;
         }
@@ -322,6 +374,18 @@ bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
     if (!ReadElements(dir + "/elements.json", &data, error)) return false;
     if (!ReadTuning(dir + "/tuning.json", &data.tuning, error)) return false;
     if (!ReadStates(dir, dir + "/states.json", &data, error)) return false;
+    // The guided first upgrade (of the Trees card) cannot be left until it is
+    // bought, so the first level's smallest reward (one star) must pay for it.
+    for (size_t i = 0; i < data.elements.size(); ++i) {
+        const ElementDef& e = data.elements[i];
+        const int reward = data.states[0].levels[0].cardsPerStar;
+        if (e.tileType == "Trees" && e.initialPrice > reward) {
+            *error = dir + "/elements.json: /elements/" + std::to_string(i) +
+                     "/initialPrice: expected at most the first level's money per star (" +
+                     std::to_string(reward) + "), so that the guided first upgrade is affordable";
+            return false;
+        }
+    }
     if (data.tuning.mergeTutorialElementID >= static_cast<int>(data.elements.size())) {
         *error = dir + "/tuning.json: /mergeTutorialElementID: expected the ID of an element (0 to " +
                  std::to_string(data.elements.size() - 1) + ")";

@@ -70,8 +70,9 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
     RectTransform& lock = Fill(scene, "lockedImage", object.transform());
     AddImage(lock.gameObject(), sn::kRoundedRect, UiColor(kMuted, 0.85f), true).raycastTarget =
         false;
-    Decoration(scene, "Padlock", lock.transform(), kCentre, glm::vec2(0.0f), glm::vec2(140.0f),
-               sn::kPadlock, UiColor(0xFFFFFF));
+    // Over the picture, so that the locked element's title stays readable below.
+    Decoration(scene, "Padlock", lock.transform(), kCentre, glm::vec2(0.0f, 95.0f * unit),
+               glm::vec2(140.0f), sn::kPadlock, UiColor(0xFFFFFF));
     card.lockedImage = Ref<GameObject>(&lock.gameObject());
 
     Ref<UIController> ui(&parts.ui);

@@ -3,6 +3,7 @@
 
 #include "model/game_preferences.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_helpers.h"
 
@@ -21,10 +22,19 @@ constexpr float kFullVolumeDb = 0.0f;
 void UIController::OnClickSettingsButton() {
     RefreshSettingsPanel();
     Show(settingsPanel, true);
+    // The hand points at the play button under the panel: it would point at a toggle.
+    MergeGamePlay* merge = ui_detail::MergeOf(*this);
+    if (merge && ui_detail::IsShown(merge->tutorialHandTransform)) {
+        Show(merge->tutorialHandTransform, false);
+        handHiddenBySettings_ = true;
+    }
 }
 
 void UIController::OnClickCloseSettings() {
     Show(settingsPanel, false);
+    if (!handHiddenBySettings_) return;
+    handHiddenBySettings_ = false;
+    if (MergeGamePlay* merge = ui_detail::MergeOf(*this)) Show(merge->tutorialHandTransform, true);
 }
 
 void UIController::OnClickToggleSound() {

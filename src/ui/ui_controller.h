@@ -176,6 +176,9 @@ private:
     glm::vec3 RestScaleOf(GameObject& object);
 
     std::unordered_map<const void*, glm::vec3> restScales_;
+    // The tutorial hand was showing when the settings panel opened; it hid so
+    // that it does not point through the panel, and comes back on close.
+    bool handHiddenBySettings_ = false;
 
     int _currentMoneyToAdd = 0;
     Ref<UpgradeElementButton> _currentUpgradeElement;

@@ -24,10 +24,11 @@ TEST(ScriptTest, ParsesEveryCommandAndTarget) {
         "reload\r\n"
         "dump\n"
         "expect store.level == 1\n"
-        "expect visible contains \"mainPanel\"\n",
+        "expect visible contains \"mainPanel\"\n"
+        "bot 3\n",
         &error);
     ASSERT_EQ(error, "");
-    ASSERT_EQ(commands.size(), 15u);
+    ASSERT_EQ(commands.size(), 16u);
     EXPECT_EQ(commands[0].kind, Command::Kind::Wait);
     EXPECT_DOUBLE_EQ(commands[0].seconds, 0.25);
     EXPECT_EQ(commands[0].line, 2);
@@ -50,6 +51,8 @@ TEST(ScriptTest, ParsesEveryCommandAndTarget) {
     EXPECT_EQ(commands[11].kind, Command::Kind::Reload);
     EXPECT_EQ(commands[13].expected, 1);
     EXPECT_EQ(commands[14].expected, "mainPanel");
+    EXPECT_EQ(commands[15].kind, Command::Kind::Bot);
+    EXPECT_EQ(commands[15].levels, 3);
 }
 
 TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
@@ -69,6 +72,8 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
         {"jump\n", "line 1: unknown command 'jump'"},
         {"expect a ~ 1\n", "line 1: expect: unknown operator '~'"},
         {"wait nan\n", "line 1: wait needs seconds from 0 to 1000000"},
+        {"bot\n", "line 1: usage: bot LEVELS"},
+        {"bot 0\n", "line 1: bot needs a number of levels from 1 to 1000000"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -80,7 +85,8 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
 TEST(ScriptTest, ExpectationsCompareDumpValues) {
     const nlohmann::json dump = nlohmann::json::parse(
         R"({"store":{"level":1,"coins":40},"visible":["mainPanel"],"board":[{"id":0,"item":null},{"id":1,"item":2}],
-            "texts":{"elementCompletedTxt":"1/3","areaTxtList[0]":"Area 1"}})");
+            "texts":{"elementCompletedTxt":"1/3","areaTxtList[0]":"Area 1",
+                     "upgradeElementButtonList[0].levelTMPRO":"LVL2"}})");
     const struct {
         const char* line;
         bool holds;
@@ -91,6 +97,7 @@ TEST(ScriptTest, ExpectationsCompareDumpValues) {
         {"expect board[1].item == 2", true},    {"expect board[0].item == null", true},
         {"expect board[7].item == null", true}, {"expect texts.elementCompletedTxt == \"1/3\"", true},
         {"expect texts.areaTxtList[0] == \"Area 1\"", true},
+        {"expect texts.upgradeElementButtonList[0].levelTMPRO == \"LVL2\"", true},
         {"expect store contains coins", true},  {"expect store.missing == 0", false},
     };
     for (const auto& c : cases) {

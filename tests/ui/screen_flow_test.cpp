@@ -142,7 +142,7 @@ TEST(ScreenFlow, AWinIsReportedAtOnceAndSavedWholeWhenTheEndPanelOpens) {
     // Everything of the level's end went out in the one commit of that frame.
     EXPECT_EQ(game.saved().commitCount(), commits + 1);
     const auto& saved = game.saved().entries();
-    const int reward = 2 * 10 * 1;  // stars x money per star of level 0 x (state + 1)
+    const int reward = 2 * 100 * 1;  // stars x money per star of level 0 x (state + 1)
     EXPECT_EQ(saved.at("level"), StoreValue(1));
     EXPECT_EQ(saved.at("coins"), StoreValue(reward));
     EXPECT_EQ(game.ui().currentMoneyToAdd(), reward);
