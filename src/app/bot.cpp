@@ -97,9 +97,13 @@ Bot::Bot(Runner& runner, GameHost& host, std::ostream& out, BotOptions options)
     hook_ = host_.engine().AddHook(Phase::Late, [this] { ReportWrites(); });
 }
 
-Bot::~Bot() { host_.engine().RemoveHook(hook_); }
+Bot::~Bot() {
+    host_.engine().RemoveHook(hook_);
+}
 
-void Bot::Emit(const json& line) { out_ << line.dump() << std::endl; }
+void Bot::Emit(const json& line) {
+    out_ << line.dump() << std::endl;
+}
 
 void Bot::ReportWrites() {
     const Store* store = host_.engine().Find<Store>();
@@ -108,11 +112,13 @@ void Bot::ReportWrites() {
     json keys = json::object();
     for (const auto& [key, value] : now) {
         auto before = announced_.find(key);
-        if (before == announced_.end() || before->second != value) keys[key] = StoreValueJson(value);
+        if (before == announced_.end() || before->second != value)
+            keys[key] = StoreValueJson(value);
     }
     announced_ = std::move(now);
     if (keys.empty()) return;
-    Emit({{"bot", "write"}, {"frame", host_.engine().time().frameCount}, {"keys", std::move(keys)}});
+    Emit(
+        {{"bot", "write"}, {"frame", host_.engine().time().frameCount}, {"keys", std::move(keys)}});
 }
 
 void Bot::BeginLevel() {
@@ -127,9 +133,20 @@ void Bot::BeginLevel() {
 
 bool Bot::Play(long levels, std::string* error) {
     Engine& engine = host_.engine();
-    Emit({{"bot", "start"}, {"frame", engine.time().frameCount}, {"keys", announced_.size()}});
+    json start = {
+        {"bot", "start"}, {"frame", engine.time().frameCount}, {"keys", announced_.size()}};
+    const Store* store = engine.Find<Store>();
+    if (store && store->hasPending()) {
+        // Writes made before the bot began are not in the file yet: the reader
+        // learns the whole store, which their commit will complete.
+        json all = json::object();
+        for (const auto& [key, value] : announced_) all[key] = StoreValueJson(value);
+        start["store"] = std::move(all);
+    }
+    Emit(start);
     BeginLevel();
-    const auto budget = static_cast<int64_t>(options_.levelBudgetSeconds / GameHost::kHeadlessFrame);
+    const auto budget =
+        static_cast<int64_t>(options_.levelBudgetSeconds / GameHost::kHeadlessFrame);
     while (played_ < levels) {
         Observe();
         if (played_ >= levels) break;
@@ -162,7 +179,6 @@ void Bot::Observe() {
     if (!saved_ && (Shown(ui->endOfAreaWinPanel) || Shown(ui->UnlockNewElementPanel))) {
         saved_ = true;
         const LevelInfo* level = LevelInfo::instance.get();
-        const Store* store = engine.Find<Store>();
         Emit({{"bot", "saved"},
               {"n", played_ + 1},
               {"state", GamePreferences::GetState()},
@@ -170,7 +186,7 @@ void Bot::Observe() {
               {"seconds", static_cast<double>(engine.time().frameCount - levelStartFrame_) *
                               GameHost::kHeadlessFrame},
               {"coins", GamePreferences::GetGameCoins()},
-              {"storeKeys", store ? store->Entries().size() : 0},
+              {"storeKeys", announced_.size()},
               {"rssKb", ResidentKilobytes()}});
     }
 }
@@ -186,7 +202,8 @@ bool Bot::SoftLock(std::string* error) {
           {"lastRefusal", lastRefusal_},
           {"dump", dumper_.Dump(engine, false)}});
     *error = "bot: level " + std::to_string(index) + " of state " + std::to_string(state) +
-             " was not won within " + std::to_string(static_cast<int>(options_.levelBudgetSeconds)) +
+             " was not won within " +
+             std::to_string(static_cast<int>(options_.levelBudgetSeconds)) +
              " game seconds (a soft-lock; its state is in the dump above)";
     return false;
 }
@@ -215,7 +232,9 @@ bool Bot::Drag(const Target& from, const Target& to) {
     return false;
 }
 
-void Bot::Wait(long frames) { runner_.Frames(frames); }
+void Bot::Wait(long frames) {
+    runner_.Frames(frames);
+}
 
 void Bot::Act() {
     UIController* ui = UIController::instance.get();
@@ -274,8 +293,8 @@ void Bot::ActOnMenu() {
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
     // The card tab answers once the merge tutorial is done; the game asks for a
     // visit after an unlock, and holds level 1 until the panel was entered once.
-    const bool askedFor = merge.IsEnterToCardAtStart() ||
-                          (GamePreferences::GetLevel() == 1 && !merge.IsEnterCardPanelTutorialDone());
+    const bool askedFor = merge.IsEnterToCardAtStart() || (GamePreferences::GetLevel() == 1 &&
+                                                           !merge.IsEnterCardPanelTutorialDone());
     if (merge.IsMergeTutorialDone() && askedFor) {
         Tap("commonPanelButtonList[2]");
         return Wait(2);

@@ -8,7 +8,8 @@
 //
 // It writes JSON lines to the runner's output, each flushed at once, so that a
 // program driving the game from outside can follow it:
-//   {"bot":"start"}     the bot begins (frame, number of stored keys)
+//   {"bot":"start"}     the bot begins (frame, number of stored keys, and the whole
+//                       store when writes made before it are still to be committed)
 //   {"bot":"menu"}      a load reached the main menu or the card panel
 //   {"bot":"write"}     the store writes of this frame, just before they are committed
 //   {"bot":"saved"}     a won level was saved (state, level, game seconds, coins, memory)
@@ -90,9 +91,9 @@ private:
     int64_t levelStartFrame_ = 0;  // the frame the current load began in
     bool saved_ = false;           // the current load's level has been saved
     bool menuSeen_ = false;
-    int pendingDrop_ = 0;          // a hexagon a last item was just dropped on
-    std::set<int> refusedHexes_;   // hexagons of this load that did not open the land choice
-    std::string lastRefusal_;      // why the runner refused the last action
+    int pendingDrop_ = 0;         // a hexagon a last item was just dropped on
+    std::set<int> refusedHexes_;  // hexagons of this load that did not open the land choice
+    std::string lastRefusal_;     // why the runner refused the last action
 };
 
 // The resident memory of this process in kilobytes (VmRSS), 0 when unknown.

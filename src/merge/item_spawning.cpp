@@ -28,6 +28,11 @@ bool IsTutorialSlot(size_t index) {
 Sequence MergeGamePlay::FillMergePositions() {
     const bool tutorialDone = IsMergeTutorialDone();
     if (tutorialDone || !tutorialFillPos) {
+        // The tutorial board is laid out once: a merge during the layout starts
+        // another fill, which must not lay it out again (a second base item and a
+        // second retirement of the first entry would leave the level unwinnable).
+        const bool layingOutTutorial = !tutorialDone;
+        if (layingOutTutorial) tutorialFillPos = true;
         // The list of slots is authored and never changes during a level.
         const std::vector<Ref<MergePositionController>> slots = mergePosControllerList;
         for (size_t i = 0; i < slots.size(); ++i) {
@@ -40,11 +45,10 @@ Sequence MergeGamePlay::FillMergePositions() {
             }
             co_await WaitSeconds(0.075);
         }
-        if (!tutorialDone) {
+        if (layingOutTutorial) {
             // The tutorial's first entry counts as spawned out: its items are laid out.
             _indexElementIDToUseList.push_back(0);
             _indexElementIDToStopCheckList.push_back(0);
-            tutorialFillPos = true;
         }
     }
     co_await WaitSeconds(0.25);
