@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: once in a normal build, then again in
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-#   scripts/test.sh [--quick]    (--quick skips the sanitizer run)
+# a build with AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# run of each fuzz target (libFuzzer, clang 14) in build-fuzz.
+#   scripts/test.sh [--quick]    (--quick skips the sanitizer and fuzz runs)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 quick=0
@@ -22,5 +23,9 @@ if [ "$quick" -eq 0 ]; then
   ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     ctest --test-dir "$here/build-sanitize" -j"$jobs" --output-on-failure --timeout 900
+
+  echo "== build and run the fuzz targets briefly (scripts/fuzz.sh runs them long)"
+  "$here/scripts/setup.sh" --fuzz
+  ctest --test-dir "$here/build-fuzz" -j"$jobs" --output-on-failure --timeout 600
 fi
 echo "== all tests passed"

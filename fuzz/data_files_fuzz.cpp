@@ -1,0 +1,179 @@
+// The data files under data/ as a designer (or a damaged download) may leave
+// them. The first byte of the input picks one of the files the loader reads
+// (0 elements, 1 states, 2 tuning, 3 the first state's map, modulo 4, so that
+// the digits '0' to '3' pick them too and seeds can be plain text); the
+// rest replaces that file in a scratch copy of the shipped folder. With the
+// byte's bit 2 set ('4' to '7'), the rest instead drives a few edits of the
+// shipped file's values (numbers at and past their edges, other land types,
+// lists shortened or grown), which mostly still loads and so reaches the
+// game. The loader must accept the folder, or refuse it with one line that
+// starts with the path of a data file. What it accepts, the game must play:
+// it starts headless on the folder, taps play and runs two seconds without a
+// crash.
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/game_data.h"
+#include "fuzz_support.h"
+#include "game_play.h"
+#include "platform/core/log.h"
+
+namespace hex::fuzz {
+namespace {
+
+// A scratch copy of the shipped data folder. The input's first byte picks one
+// of four roles: the elements, the states, the tuning values, or the map of the
+// first state.
+struct DataCopy {
+    std::string dir;
+    std::vector<std::string> files;      // relative to dir, by role
+    std::vector<std::string> originals;  // their shipped contents
+};
+
+DataCopy MakeDataCopy() {
+    namespace fs = std::filesystem;
+    DataCopy copy;
+    copy.dir = MakeScratchDir("data");
+    const fs::path source = content::DefaultDataDir();
+    fs::copy(source, copy.dir, fs::copy_options::recursive);
+    // The shipped folder itself must load, or every finding would be noise.
+    content::GameData data;
+    std::string error;
+    Check(content::LoadGameData(copy.dir, &data, &error),
+          "the shipped data does not load: " + error);
+    copy.files = {"elements.json", "states.json", "tuning.json", "maps/" + data.states[0].mapFile};
+    for (const std::string& file : copy.files) {
+        copy.originals.push_back(ReadWholeFile(copy.dir + "/" + file));
+    }
+    return copy;
+}
+
+using nlohmann::json;
+
+json EditedValue(const json& old, FuzzedDataProvider& in) {
+    static constexpr int64_t kWholes[] = {-2147483649, -1000, -1, 0,    1,          2,
+                                          7,           8,     50, 1000, 2147483647, 2147483648};
+    static constexpr double kNumbers[] = {-1, 0,  0.005, 0.01, 1,   2,   3,    8,   9,   49,   50,
+                                          51, 63, 64,    100,  170, 171, 1000, 1e6, 1e9, 1e300};
+    static const char* const kTexts[] = {"NONE",        "Water",        "V1",      "V2",    "V3",
+                                         "Trees",       "WaterStorage", "Tractor", "House", "Farm",
+                                         "Electricity", "Factory",      "Vehicle", ""};
+    switch (in.ConsumeIntegralInRange(0, 7)) {
+        case 0:
+            return in.PickValueInArray(kNumbers);
+        case 1:
+            return in.PickValueInArray(kWholes);
+        case 2:
+            return in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
+        case 3:
+            return in.PickValueInArray(kTexts);
+        case 4:
+            return in.ConsumeRandomLengthString(16);
+        case 5:
+            return in.ConsumeBool();
+        case 6: {
+            // A list one shorter, or with its first entry once more.
+            json list = old.is_array() ? old : json::array({old});
+            if (!list.empty() && in.ConsumeBool()) {
+                list.erase(list.begin() + in.ConsumeIntegralInRange<size_t>(0, list.size() - 1));
+            } else if (!list.empty()) {
+                list.push_back(list.front());
+            }
+            return list;
+        }
+        default:
+            return json();
+    }
+}
+
+// Replaces a few values below the root, going one level deeper four times in
+// five, so that a hexagon's field is edited about as often as a whole list.
+void EditValues(json& root, FuzzedDataProvider& in) {
+    const int edits = in.ConsumeIntegralInRange(1, 6);
+    for (int e = 0; e < edits && in.remaining_bytes() > 0; ++e) {
+        json* at = &root;
+        bool atRoot = true;  // the root itself stays: a file that is not an object is plain
+        while ((at->is_object() || at->is_array()) && !at->empty() &&
+               (atRoot || in.ConsumeIntegralInRange(0, 4) != 0)) {
+            atRoot = false;
+            const size_t i = in.ConsumeIntegralInRange<size_t>(0, at->size() - 1);
+            if (at->is_array()) {
+                at = &(*at)[i];
+            } else {
+                auto it = at->begin();
+                std::advance(it, static_cast<std::ptrdiff_t>(i));
+                at = &it.value();
+            }
+        }
+        *at = EditedValue(*at, in);
+    }
+}
+
+// The bytes to write for an input: its own, or edits of the shipped file.
+std::string FileText(const DataCopy& copy, size_t which, bool edit, const uint8_t* data,
+                     size_t size) {
+    if (!edit) return std::string(AsText(data, size));
+    json root = json::parse(copy.originals[which]);
+    FuzzedDataProvider in(data, size);
+    EditValues(root, in);
+    return root.dump(1, ' ', false, json::error_handler_t::replace);
+}
+
+// A refusal names a data file of the folder (a missing map included) and is one line.
+void CheckRefusal(const DataCopy& copy, const std::string& error) {
+    Check(!error.empty(), "the data was refused with no message");
+    Check(error.find_first_of("\r\n") == std::string::npos,
+          "the message is not one line: " + error);
+    const std::string prefixes[] = {copy.dir + "/elements.json: ", copy.dir + "/states.json: ",
+                                    copy.dir + "/tuning.json: ", copy.dir + "/maps/"};
+    const bool named = std::any_of(std::begin(prefixes), std::end(prefixes),
+                                   [&](const std::string& p) { return error.rfind(p, 0) == 0; });
+    Check(named, "the message does not start with a data file's path: " + error);
+}
+
+}  // namespace
+}  // namespace hex::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace hex::fuzz;
+    static const DataCopy copy = [] {
+        hex::Log::SetEcho(false);
+        return MakeDataCopy();
+    }();
+    if (size == 0) return -1;
+    const size_t which = data[0] % copy.files.size();
+    const std::string path = copy.dir + "/" + copy.files[which];
+    const bool edit = (data[0] / 4) % 2 == 1;
+    WriteWholeFile(path, FileText(copy, which, edit, data + 1, size - 1));
+
+    hex::content::GameData loaded;
+    std::string error;
+    const bool accepted = hex::content::LoadGameData(copy.dir, &loaded, &error);
+    // With HEXLAND_FUZZ_SHOW set, says what the loader made of an input.
+    if (std::getenv("HEXLAND_FUZZ_SHOW")) {
+        std::cerr << copy.files[which] << ": " << (accepted ? "accepted" : error) << "\n";
+    }
+    if (accepted) {
+        hex::app::HostConfig config;
+        config.dataDir = copy.dir;
+        const PlayReport play = PlayBriefly(config, 60);
+        Check(play.playButton, "accepted data gave a main menu with no play button");
+    } else {
+        CheckRefusal(copy, error);
+    }
+
+    WriteWholeFile(path, copy.originals[which]);
+    hex::Log::Clear();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace hex::fuzz {
+namespace {
+
+// Never destroyed: the exit handler that removes the folders runs after the
+// destructors of statics made later than it was registered.
+std::vector<std::string>& ScratchDirs() {
+    static auto* dirs = new std::vector<std::string>;
+    return *dirs;
+}
+
+void RemoveScratchDirs() {
+    for (const std::string& dir : ScratchDirs()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
+}  // namespace
+
+void Fail(std::string_view what) {
+    std::cerr << "hexland fuzz: " << what << std::endl;
+    std::abort();
+}
+
+std::string MakeScratchDir(std::string_view tag) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/hexland-fuzz-" + std::string(tag) + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) Fail("cannot make a scratch folder from " + pattern);
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(RemoveScratchDirs); });
+    ScratchDirs().emplace_back(buffer.data());
+    return ScratchDirs().back();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) Fail("cannot write the scratch file " + path);
+}
+
+}  // namespace hex::fuzz

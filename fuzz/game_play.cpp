@@ -1,0 +1,60 @@
+#include "game_play.h"
+
+#include <string>
+
+#include "fuzz_support.h"
+#include "merge/item_controller.h"
+#include "merge/merge_game_play.h"
+#include "merge/merge_position_controller.h"
+#include "platform/input/input.h"
+#include "platform/store/store.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/rect_utility.h"
+
+namespace hex::fuzz {
+namespace {
+
+constexpr int kFramesBeforeTap = 2;
+
+// Taps the centre of a shown UI element, as a finger would (down, a frame, up).
+bool Tap(app::GameHost& host, const std::string& name) {
+    Engine& engine = host.engine();
+    GameObject* object = engine.scene().Find(name);
+    const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !object->activeInHierarchy()) return false;
+    const glm::vec2 at = RectTransformUtility::ElementScreenCenter(*rect);
+    Input& input = engine.Get<Input>();
+    input.FeedPointerDown(at);
+    host.Frame();
+    input.FeedPointerUp(at);
+    return true;
+}
+
+bool BoardHoldsAnItem(const MergeGamePlay& merge) {
+    for (const auto& slot : merge.mergePosControllerList) {
+        const MergePositionController* live = slot.live();
+        if (live && live->currentItemController) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PlayReport PlayBriefly(const app::HostConfig& config, int frames) {
+    app::GameHost host;
+    std::string error;
+    Check(host.Start(config, &error), "the game did not start: " + error);
+    const Store& store = host.engine().Get<Store>();
+    PlayReport report;
+    report.playWaits =
+        store.GetInt("level", 0) == 1 && store.GetInt("enterCardPanelTutprial_", 0) <= 0;
+    for (int i = 0; i < kFramesBeforeTap; ++i) host.Frame();
+    report.playButton = Tap(host, "startButton");
+    for (int i = 0; i < frames; ++i) host.Frame();
+    const MergeGamePlay* merge = MergeGamePlay::instance.get();
+    report.playing = merge && merge->isMergeGameOn;
+    report.boardHoldsItem = merge && BoardHoldsAnItem(*merge);
+    return report;
+}
+
+}  // namespace hex::fuzz

@@ -1,0 +1,21 @@
+#pragma once
+// Starting the whole game headless and playing its first seconds as a player
+// would: shared by the targets that feed the game saved values or data files.
+
+#include "app/game_host.h"
+
+namespace hex::fuzz {
+
+// What a short play showed.
+struct PlayReport {
+    bool playButton = false;      // the main menu offered a play button to tap
+    bool playWaits = false;       // the second level's button waits for the card panel
+    bool playing = false;         // the merge game was on at the end
+    bool boardHoldsItem = false;  // some board slot held an item at the end
+};
+
+// Starts the game on `config` (aborting when it refuses to), runs two frames,
+// taps play and runs `frames` more.
+PlayReport PlayBriefly(const app::HostConfig& config, int frames);
+
+}  // namespace hex::fuzz

@@ -1,0 +1,128 @@
+// The save file as the disk may hand it back: any bytes at all, optionally
+// with a write-ahead log beside it (the bytes after the marker "\nHEXWAL\n"
+// become "<save>-wal"). Opening must read the file or set it aside, never
+// crash. A file that opened for writing and passes SQLite's full integrity
+// check must take a commit and give it back on the next open, together with
+// what it held before. (The store checks files with the quicker quick_check,
+// which does not compare indexes with their tables: a file whose key index
+// disagrees with its rows opens, and a write there can miss its key.)
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "fuzz_support.h"
+#include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/core/log.h"
+
+namespace hex::fuzz {
+namespace {
+
+constexpr std::string_view kWalMarker = "\nHEXWAL\n";
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+void EmptyDir(const std::string& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::filesystem::remove_all(entry.path());
+    }
+}
+
+// Floats compare by bits so that a stored NaN equals itself.
+bool SameValue(const StoreValue& a, const StoreValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        const float fb = std::get<float>(b);
+        return (std::isnan(*fa) && std::isnan(fb)) || *fa == fb;
+    }
+    return a == b;
+}
+
+// Whether SQLite finds nothing wrong with the file, indexes included. Run on a
+// copy, since reading a file with a write-ahead log may change it.
+bool FullyIntact(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool intact = false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            intact = text && std::string_view(text) == "ok" && sqlite3_step(check) == SQLITE_DONE;
+        }
+        sqlite3_finalize(check);
+    }
+    sqlite3_close_v2(db);
+    return intact;
+}
+
+void CheckOpen(const std::string& path, bool intact) {
+    auto backend = OpenSqliteStore(path);
+    auto& sqlite = static_cast<SqliteStoreBackend&>(*backend);
+    const std::map<std::string, StoreValue> before = backend->LoadAll();
+    if (!sqlite.setAsidePath().empty()) {
+        Check(Exists(sqlite.setAsidePath()), "the damaged file was not kept aside");
+        Check(before.empty(), "a file set aside still gave entries");
+    }
+    if (!sqlite.writable() || !intact) return;
+
+    // A batch that replaces one key and adds another, of two types.
+    const std::map<std::string, StoreValue> batch = {{"level", int32_t{7}},
+                                                     {"fuzz check", std::string("kept")}};
+    if (!backend->Commit(batch)) return;  // a damage found only when writing: logged, not lost
+    backend.reset();
+
+    auto reopened = OpenSqliteStore(path);
+    const std::map<std::string, StoreValue> after = reopened->LoadAll();
+    for (const auto& [key, value] : batch) {
+        const auto it = after.find(key);
+        Check(it != after.end() && SameValue(it->second, value),
+              "a committed value did not come back: " + key);
+    }
+    for (const auto& [key, value] : before) {
+        if (batch.count(key)) continue;
+        const auto it = after.find(key);
+        Check(it != after.end() && SameValue(it->second, value),
+              "a commit lost an entry it did not write: " + key);
+    }
+}
+
+}  // namespace
+}  // namespace hex::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace hex::fuzz;
+    static const std::string dir = [] {
+        hex::Log::SetEcho(false);
+        return MakeScratchDir("store");
+    }();
+    static const std::string probe = MakeScratchDir("store-probe");
+    const std::string_view bytes = AsText(data, size);
+    const size_t marker = bytes.find(kWalMarker);
+    bool intact = false;
+    for (const std::string& folder : {probe, dir}) {
+        const std::string path = folder + "/save.db";
+        WriteWholeFile(path, bytes.substr(0, marker));
+        if (marker != std::string_view::npos) {
+            WriteWholeFile(path + "-wal", bytes.substr(marker + kWalMarker.size()));
+        }
+        if (folder == probe) intact = FullyIntact(path);
+    }
+    const std::string path = dir + "/save.db";
+    CheckOpen(path, intact);
+    EmptyDir(dir);
+    EmptyDir(probe);
+    hex::Log::Clear();
+    return 0;
+}

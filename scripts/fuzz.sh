@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The long fuzz run: builds the libFuzzer targets in build-fuzz (clang 14) and
+# runs each for SECONDS (default 600) on a working copy of its seed corpus,
+# going on after a fault, then prints the executions per target and the
+# faults found.
+#   scripts/fuzz.sh [TARGET] [SECONDS]     TARGET: data_files, script, store_file,
+#                                          store_values, or all (the default)
+# The corpus grows in build-fuzz/fuzz/long/TARGET/corpus from run to run; the
+# input of every fault is written to build-fuzz/fuzz/long/TARGET/artifacts/.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+target=${1:-all}
+seconds=${2:-600}
+all=(data_files script store_file store_values)
+case "$target" in
+  all) targets=("${all[@]}") ;;
+  data_files|script|store_file|store_values) targets=("$target") ;;
+  *) echo "fuzz.sh: unknown target $target (one of: ${all[*]}, all)" >&2; exit 2 ;;
+esac
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
+
+"$here/scripts/setup.sh" --fuzz
+build="$here/build-fuzz"
+
+export SDL_AUDIODRIVER=dummy HEXLAND_DATA="$here/data"
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+summary=()
+total_faults=0
+for name in "${targets[@]}"; do
+  work="$build/fuzz/long/$name"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp -n "$here/fuzz/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
+  if [ "$name" = data_files ]; then
+    cmake -DDATA="$here/data" -DOUT="$work/corpus" -P "$here/fuzz/data_seeds.cmake"
+  fi
+  seeds=("$work/corpus" "$here/fuzz/regressions/$name")
+  [ "$name" = script ] && seeds+=("$here/tests/scenarios")
+  timeout=10
+  [ "$name" = store_values ] && timeout=60  # a whole game start and three seconds of play
+  options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560
+           -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
+           -artifact_prefix="$work/artifacts/")
+  [ -f "$here/fuzz/$name.dict" ] && options+=(-dict="$here/fuzz/$name.dict")
+  log="$work/last-run.log"
+  before=$(find "$work/artifacts" -type f | wc -l)
+  echo "== $name: $seconds s (log: $log)"
+  status=0
+  "$build/fuzz/${name}_fuzz" "${options[@]}" "${seeds[@]}" >"$log" 2>&1 || status=$?
+  # The last progress line of fork mode: "#RUNS: cov: ... oom/timeout/crash: O/T/C ...".
+  last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
+  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+  faults=$(sed -nE 's#.*oom/timeout/crash: ([0-9]+/[0-9]+/[0-9]+).*#\1#p' <<<"$last")
+  after=$(find "$work/artifacts" -type f | wc -l)
+  new=$((after - before))
+  total_faults=$((total_faults + new))
+  [ "$status" -ne 0 ] && total_faults=$((total_faults + 1))
+  summary+=("$name: ${runs:-0} executions in $seconds s, oom/timeout/crash ${faults:-0/0/0}, $new new fault inputs (exit $status)")
+done
+echo "== summary"
+printf '%s\n' "${summary[@]}"
+if [ "$total_faults" -gt 0 ]; then
+  echo "faults found: their inputs are under $build/fuzz/long/*/artifacts/" \
+       "(replay one with build-fuzz/fuzz/TARGET_fuzz FILE)"
+  exit 1
+fi
+echo "no faults found"
