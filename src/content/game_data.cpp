@@ -177,7 +177,7 @@ public:
     }
 };
 
-bool ReadJson(const std::string& path, json* out, std::string* error) {
+bool ReadJsonText(const std::string& path, json* out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path + ": cannot be read (missing or not readable)";
@@ -204,7 +204,7 @@ bool ReadJson(const std::string& path, json* out, std::string* error) {
 
 bool ReadElements(const std::string& path, GameData* data, std::string* error) {
     json root;
-    if (!ReadJson(path, &root, error)) return false;
+    if (!ReadJsonFile(path, &root, error)) return false;
     Reader r(path, error);
     const json* list = r.Array(root, "", "elements", 1, 64);
     if (!list) return false;
@@ -247,7 +247,7 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
 
 bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
     json root;
-    if (!ReadJson(path, &root, error)) return false;
+    if (!ReadJsonFile(path, &root, error)) return false;
     Reader r(path, error);
     r.Number(root, "", "neighborChangeSpeed", 0.01, 1000.0, &t->neighborChangeSpeed);
     r.Vec3(root, "", "offsetFinalItemOverLand", &t->offsetFinalItemOverLand);
@@ -272,7 +272,7 @@ bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
 
 bool ReadStates(const std::string& dir, const std::string& path, GameData* data, std::string* error) {
     json root;
-    if (!ReadJson(path, &root, error)) return false;
+    if (!ReadJsonFile(path, &root, error)) return false;
     Reader r(path, error);
     const json* list = r.Array(root, "", "states", 1, 1000);
     if (!list) return false;
@@ -316,6 +316,10 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
 
 }  // namespace
 
+bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
+    return ReadJsonText(path, out, error);
+}
+
 glm::vec3 MapDef::Position(const HexDef& h) const {
     const float shift = (h.row % 2 != 0) ? hexSizeX * 0.5f : 0.0f;
     return {origin.x + shift + hexSizeX * static_cast<float>(h.col), h.height,
@@ -331,7 +335,7 @@ bool IsLandTypeName(const std::string& name) {
 
 bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
     json root;
-    if (!ReadJson(path, &root, error)) return false;
+    if (!ReadJsonFile(path, &root, error)) return false;
     Reader r(path, error);
     MapDef m;
     m.file = path;

@@ -7,6 +7,7 @@
 // line naming the file, the place in it (a JSON pointer) and what was expected.
 
 #include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ bool IsLandTypeName(const std::string& name);
 // data/maps/) and data/tuning.json from `dir`. On a fault returns false with
 // the one-line message in *error.
 bool LoadGameData(const std::string& dir, GameData* out, std::string* error);
+
+// Reads a JSON file; on a fault false with "PATH: line L, column C: expected
+// valid JSON" (or that the file cannot be read) in *error.
+bool ReadJsonFile(const std::string& path, nlohmann::json* out, std::string* error);
 
 // Reads one map file (the map tool's output).
 bool LoadMap(const std::string& path, MapDef* out, std::string* error);

@@ -338,31 +338,8 @@ std::vector<TileType> MapDescription::CellTypes() const {
 }
 
 bool ReadMapDescription(const std::string& path, MapDescription* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be read (missing or not readable)";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        *error = path + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                 ": expected valid JSON";
-        return false;
-    }
+    if (!content::ReadJsonFile(path, &root, error)) return false;
     DescriptionReader r(path, error);
     MapDescription d;
     d.file = path;

@@ -194,6 +194,7 @@ TEST_F(HexMapFileTest, FaultyDescriptionsNameTheFileAndThePlace) {
         std::string message;  // after "<file>: "
     } cases[] = {
         {"{\"rows\": 4,\n \"columns\" }", "line 2, column 12: expected valid JSON"},
+        {"{\"rows\": 1e400}", "line 1, column 10: expected valid JSON with numbers of at most 1e308 in size"},
         {"{" + grid + R"("areas": []})", "/areas: expected a list of 1 to 1000 areas"},
         {"{" + grid + R"("area": []})", "/area: expected no such field"},
         {R"({"rows": 0, "columns": 3})", "/rows: expected a whole number from 1 to 10000"},
