@@ -61,6 +61,8 @@ DataCopy MakeDataCopy() {
 
 using nlohmann::json;
 
+// A value to put where `old` stands: an edge number, a land type name, a
+// text, a flag, null, or the list shortened or grown by one.
 json EditedValue(const json& old, FuzzedDataProvider& in) {
     static constexpr int64_t kWholes[] = {-2147483649, -1000, -1, 0,    1,          2,
                                           7,           8,     50, 1000, 2147483647, 2147483648};
@@ -103,7 +105,9 @@ void EditValues(json& root, FuzzedDataProvider& in) {
     const int edits = in.ConsumeIntegralInRange(1, 6);
     for (int e = 0; e < edits && in.remaining_bytes() > 0; ++e) {
         json* at = &root;
-        bool atRoot = true;  // the root itself stays: a file that is not an object is plain
+        // The root itself stays: a file whose root is replaced is refused at once
+        // and reaches nothing further.
+        bool atRoot = true;
         while ((at->is_object() || at->is_array()) && !at->empty() &&
                (atRoot || in.ConsumeIntegralInRange(0, 4) != 0)) {
             atRoot = false;

@@ -42,7 +42,10 @@ if(regressions)
   endif()
 endif()
 
-execute_process(COMMAND ${FUZZER}
+# A fixed seed makes the short run try the same inputs from one run to the
+# next (as far as the time allows), so that a new failure points at a change
+# of the tree rather than at a lucky draw; scripts/fuzz.sh explores freely.
+execute_process(COMMAND ${FUZZER} -seed=1
     -max_total_time=${SECONDS} -timeout=${TIMEOUT} -rss_limit_mb=2560
     -artifact_prefix=${WORK}/artifacts/ -print_final_stats=1 ${dictionary}
     ${WORK}/corpus

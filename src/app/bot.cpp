@@ -102,7 +102,7 @@ Bot::~Bot() {
 }
 
 void Bot::Emit(const json& line) {
-    out_ << line.dump() << std::endl;
+    out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
 void Bot::ReportWrites() {

@@ -40,8 +40,9 @@ json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 json StoreJson(Engine& engine) {
     json out = json::object();
     if (Store* store = engine.Find<Store>()) {
-        for (const auto& [key, value] : store->Entries()) {
-            std::visit([&](const auto& v) { out[key] = v; }, value);
+        for (const auto& entry : store->Entries()) {
+            const std::string& key = entry.first;
+            std::visit([&](const auto& v) { out[key] = v; }, entry.second);
         }
     }
     return out;

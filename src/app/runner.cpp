@@ -215,7 +215,7 @@ bool Runner::Execute(const Command& c, std::string* error) {
             host_.Reload();
             return true;
         case Command::Kind::Dump:
-            out_ << dumper_.Dump(host_.engine(), true).dump() << std::endl;
+            out_ << dumper_.Dump(host_.engine(), true).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
             return true;
         case Command::Kind::Bot: {
             Bot bot(*this, host_, out_);

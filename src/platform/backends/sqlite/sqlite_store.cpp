@@ -76,14 +76,15 @@ Verdict Fail(sqlite3* db, int rc) {
                    rc};
 }
 
-// Runs quick_check and compares the tables with ours.
+// Runs integrity_check (it also compares indexes with their rows, which a
+// save this small affords) and compares the tables with ours.
 Verdict CheckFile(sqlite3* db) {
     {
-        Statement check(db, "PRAGMA quick_check");
+        Statement check(db, "PRAGMA integrity_check");
         int rc = check.Step();
         if (rc != SQLITE_ROW) return Fail(db, rc);
         const std::string first = check.Text(0);
-        if (first != "ok") return Verdict{Verdict::Damaged, "quick_check: " + first};
+        if (first != "ok") return Verdict{Verdict::Damaged, "integrity_check: " + first};
     }
     {
         Statement id(db, "PRAGMA application_id");
