@@ -37,10 +37,11 @@ void BuildMainPanel(UiParts& parts) {
     RectTransform& page = Fill(scene, "mainPanel", parts.canvas);
     ui.mainPanel = Ref<GameObject>(&page.gameObject());
 
-    GameObject& card = Panel(scene, "AreaCard", page.transform(), kTop, glm::vec2(0.0f, -330.0f),
-                             glm::vec2(720.0f, 260.0f));
+    // High enough that the arrow bobbing over the area stays in sight below it.
+    GameObject& card = Panel(scene, "AreaCard", page.transform(), kTop, glm::vec2(0.0f, -275.0f),
+                             glm::vec2(720.0f, 230.0f));
     RectTransform& ribbon = Place(scene, "stateImage", card.transform(), kCentre,
-                                  glm::vec2(0.0f, 55.0f), glm::vec2(640.0f, 100.0f));
+                                  glm::vec2(0.0f, 45.0f), glm::vec2(640.0f, 96.0f));
     Image& ribbonImage = AddImage(ribbon.gameObject(), sn::kRoundedRect, UiColor(kAccent), true);
     ribbonImage.raycastTarget = false;
     Text& stateName = ribbon.gameObject().AddComponent<Text>();
@@ -49,7 +50,7 @@ void BuildMainPanel(UiParts& parts) {
     stateName.color = UiColor(0xFFFFFF);
     ui.stateImage = Ref<Image>(&ribbonImage);
 
-    Text& area = Label(scene, "areaTxtList[0]", card.transform(), kCentre, glm::vec2(0.0f, -60.0f),
+    Text& area = Label(scene, "areaTxtList[0]", card.transform(), kCentre, glm::vec2(0.0f, -55.0f),
                        glm::vec2(640.0f, 90.0f), "Area 1", 64.0f, UiColor(kText), true);
     ui.areaTxtList.push_back(Ref<Text>(&area));
 
