@@ -11,18 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 kills=${1:-1000}
 case "$kills" in ''|*[!0-9]*) echo "kill-test.sh: KILLS must be a whole number" >&2; exit 2 ;; esac
-sanitize=${SANITIZE:-0}
-if [ "$sanitize" = 1 ]; then
-  build_dir=${BUILD_DIR:-$here/build-sanitize}
-  flags=(-DHEXLAND_SANITIZE=ON -DHEXLAND_BENCH=OFF)
-else
-  build_dir=${BUILD_DIR:-$here/build}
-  flags=(-DHEXLAND_SANITIZE=OFF)
-fi
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SANITIZE=${SANITIZE:-0}
 
-"$here/scripts/setup.sh" --no-build
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland test_reliability >/dev/null
+source "$here/scripts/reliability-build.sh"
 HEXLAND_KILLS=$kills "$build_dir/tests/test_reliability" --gtest_filter='KillTest.*'

@@ -11,20 +11,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 levels=${1:-1000}
 case "$levels" in ''|*[!0-9]*) echo "soak.sh: LEVELS must be a whole number" >&2; exit 2 ;; esac
-sanitize=${SANITIZE:-1}
-if [ "$sanitize" = 1 ]; then
-  build_dir=${BUILD_DIR:-$here/build-sanitize}
-  flags=(-DHEXLAND_SANITIZE=ON -DHEXLAND_BENCH=OFF)
-else
-  build_dir=${BUILD_DIR:-$here/build}
-  flags=(-DHEXLAND_SANITIZE=OFF)
-fi
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SANITIZE=${SANITIZE:-1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-"$here/scripts/setup.sh" --no-build
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland test_reliability >/dev/null
+source "$here/scripts/reliability-build.sh"
 HEXLAND_SOAK_LEVELS=$levels "$build_dir/tests/test_reliability" --gtest_filter='SoakTest.*'

@@ -1,0 +1,16 @@
+# Sourced by kill-test.sh and soak.sh: picks the build (SANITIZE=1: the
+# sanitizer build in build-sanitize/, else build/; BUILD_DIR overrides it),
+# sets the environment of a headless run, and builds the game and the
+# reliability tests. Sets build_dir.
+if [ "${SANITIZE:-0}" = 1 ]; then
+  build_dir=${BUILD_DIR:-$here/build-sanitize}
+  flags=(-DHEXLAND_SANITIZE=ON -DHEXLAND_BENCH=OFF)
+else
+  build_dir=${BUILD_DIR:-$here/build}
+  flags=(-DHEXLAND_SANITIZE=OFF)
+fi
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+"$here/scripts/setup.sh" --no-build
+cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland test_reliability >/dev/null
