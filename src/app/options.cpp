@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/backends/sdl/sdl_window.h"
+
 namespace hex::app {
 namespace {
 
@@ -11,21 +13,6 @@ bool ParseNumber(const std::string& s, double* out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
     *out = v;
-    return true;
-}
-
-bool ParseSize(const std::string& s, int* w, int* h) {
-    const size_t x = s.find('x');
-    if (x == std::string::npos) return false;
-    int a = 0, b = 0;
-    auto r1 = std::from_chars(s.data(), s.data() + x, a);
-    auto r2 = std::from_chars(s.data() + x + 1, s.data() + s.size(), b);
-    if (r1.ec != std::errc() || r1.ptr != s.data() + x || r2.ec != std::errc() ||
-        r2.ptr != s.data() + s.size() || a < 64 || b < 64 || a > 16384 || b > 16384) {
-        return false;
-    }
-    *w = a;
-    *h = b;
     return true;
 }
 
@@ -53,10 +40,19 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             o->fullscreen = true;
         } else if (a == "--window") {
             if (!value("--window", &v)) return false;
-            if (!ParseSize(v, &o->windowWidth, &o->windowHeight)) {
+            if (!ParseWindowSize(v, &o->windowWidth, &o->windowHeight)) {
                 *error = "--window needs WIDTHxHEIGHT in pixels, from 64x64, not '" + v + "'";
                 return false;
             }
+        } else if (a == "--display") {
+            if (!value("--display", &v)) return false;
+            int display = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), display);
+            if (ec != std::errc() || end != v.data() + v.size() || display < 0) {
+                *error = "--display needs a display number from 0, not '" + v + "'";
+                return false;
+            }
+            o->display = display;
         } else if (a == "--seed") {
             if (!value("--seed", &v)) return false;
             uint64_t seed = 0;
@@ -107,6 +103,7 @@ std::string UsageText() {
            "\n"
            "  --window WxH          window size in pixels (default 540x960)\n"
            "  --fullscreen          fill the screen\n"
+           "  --display N           open on display N (0 is the first)\n"
            "  --seed N              seed of the random generator\n"
            "  --save PATH           the save file (default: the player's data folder;\n"
            "                        headless runs keep the save in memory unless given)\n"

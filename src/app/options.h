@@ -14,6 +14,7 @@ struct Options {
     bool fullscreen = false;
     int windowWidth = 540;
     int windowHeight = 960;
+    int display = 0;
     bool seedGiven = false;
     uint64_t seed = 0;
     std::string savePath;

@@ -9,14 +9,11 @@
 #include <sstream>
 #include <thread>
 
-#include "app/game_host.h"
 #include "app/input_log.h"
 #include "app/runner.h"
-#include "platform/backends/sdl/sdl_window.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/store/paths.h"
-#include "render/renderer.h"
 
 namespace hex::app {
 namespace {
@@ -28,102 +25,99 @@ std::string ScreenshotName() {
     return PlayerDataDir() + "/screenshot-" + stamp + ".png";
 }
 
-// One window, one game, one renderer.
-class WindowGame {
-public:
-    bool Start(const Options& o, std::string* error) {
-        WindowOptions w;
-        w.width = o.windowWidth;
-        w.height = o.windowHeight;
-        w.fullscreen = o.fullscreen;
-        if (!window_.Open(w, error)) return false;
-        HostConfig config;
-        config.headless = false;
-        config.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr));
-        config.savePath = o.savePath;
-        config.dataDir = o.dataDir;
-        config.screenWidth = window_.canvas().width;
-        config.screenHeight = window_.canvas().height;
-        seed_ = config.seed;
-        if (!host_.Start(config, error)) return false;
-        window_.SetInput(&host_.engine().Get<Input>());
-        if (!renderer_.Init(error)) return false;
-        return true;
-    }
-
-    uint64_t seed() const { return seed_; }
-    GameHost& host() { return host_; }
-
-    // Handles window events; false once the player quits.
-    bool Pump() {
-        for (const WindowEvent& e : window_.PollEvents()) {
-            switch (e.kind) {
-                case WindowEventKind::Quit:
-                    return false;
-                case WindowEventKind::FocusLost:
-                    // Away from the game: save now and hold the frame loop.
-                    host_.Flush();
-                    paused_ = true;
-                    break;
-                case WindowEventKind::FocusGained:
-                    paused_ = false;
-                    break;
-                case WindowEventKind::Screenshot:
-                    Draw();
-                    if (renderer_.SavePng(ScreenshotName())) Log::Write("screenshot saved");
-                    break;
-                case WindowEventKind::Resized:
-                case WindowEventKind::Back:
-                    break;
-            }
-        }
-        return true;
-    }
-
-    void Draw() {
-        const glm::ivec2 drawable = window_.drawableSize();
-        const CanvasFit& fit = window_.canvas();
-        renderer_.SetCanvasRect({fit.x, fit.y, fit.width, fit.height});
-        renderer_.Render(host_.engine().scene(), drawable.x, drawable.y);
-        window_.SwapBuffers();
-    }
-
-    // A fixed-step frame: scripts and screenshots repeat exactly.
-    void FixedFrame() {
-        Pump();
-        host_.Frame(GameHost::kHeadlessFrame);
-        Draw();
-    }
-
-    // The player's loop, capped at the engine's target frame rate.
-    void Play() {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        while (Pump()) {
-            const int fps = host_.engine().time().targetFrameRate;
-            const auto budget = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 1.0 / 60.0);
-            const auto now = Clock::now();
-            const double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (!paused_) host_.Frame(dt);
-            Draw();
-            const auto spent = Clock::now() - now;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
-        host_.Flush();
-    }
-
-    Renderer& renderer() { return renderer_; }
-
-private:
-    SdlWindow window_;
-    GameHost host_;
-    Renderer renderer_;
-    uint64_t seed_ = 0;
-    bool paused_ = false;
-};
-
 }  // namespace
+
+bool WindowGame::Start(const Options& o, std::string* error) {
+    WindowOptions w;
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
+    w.fullscreen = o.fullscreen;
+    w.display = o.display;
+    if (!window_.Open(w, error)) return false;
+    HostConfig config;
+    config.headless = false;
+    config.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr));
+    config.savePath = o.savePath;
+    config.dataDir = o.dataDir;
+    config.screenWidth = window_.canvas().width;
+    config.screenHeight = window_.canvas().height;
+    seed_ = config.seed;
+    if (!host_.Start(config, error)) return false;
+    window_.SetInput(&host_.engine().Get<Input>());
+    return renderer_.Init(error);
+}
+
+bool WindowGame::Pump() {
+    for (const WindowEvent& e : window_.PollEvents()) {
+        switch (e.kind) {
+            case WindowEventKind::Quit:
+                return false;
+            case WindowEventKind::FocusLost:
+            case WindowEventKind::Hidden:
+                // Away from the game: save now and hold the frame loop.
+                host_.Flush();
+                if (e.kind == WindowEventKind::Hidden) {
+                    hidden_ = true;
+                } else {
+                    focused_ = false;
+                }
+                break;
+            case WindowEventKind::FocusGained:
+                focused_ = true;
+                break;
+            case WindowEventKind::Shown:
+                hidden_ = false;
+                break;
+            case WindowEventKind::Screenshot:
+                Draw();
+                if (renderer_.SavePng(ScreenshotName())) Log::Write("screenshot saved");
+                break;
+            case WindowEventKind::Resized:
+            case WindowEventKind::Back:
+                break;
+        }
+    }
+    return true;
+}
+
+void WindowGame::Draw() {
+    // A minimised window, or one with no room left for the canvas, shows nothing.
+    const CanvasFit& fit = window_.canvas();
+    if (hidden_ || fit.width <= 0 || fit.height <= 0) return;
+    const glm::ivec2 drawable = window_.drawableSize();
+    renderer_.SetCanvasRect({fit.x, fit.y, fit.width, fit.height});
+    renderer_.Render(host_.engine().scene(), drawable.x, drawable.y);
+    window_.SwapBuffers();
+}
+
+bool WindowGame::Tick(double seconds) {
+    if (!Pump()) return false;
+    if (!paused()) host_.Frame(seconds);
+    Draw();
+    return true;
+}
+
+void WindowGame::FixedFrame() {
+    Pump();
+    host_.Frame(GameHost::kHeadlessFrame);
+    Draw();
+}
+
+void WindowGame::Play() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (;;) {
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (!Tick(dt)) break;
+        const int fps = host_.engine().time().targetFrameRate;
+        const auto budget = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 1.0 / 60.0);
+        const auto spent = Clock::now() - now;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    host_.Flush();
+}
 
 int RunWindow(const Options& options) {
     std::string error;

@@ -1,8 +1,5 @@
 #include "render_support.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -15,15 +12,6 @@ extern "C" const char* __asan_default_options() {
 }
 
 namespace hex::test {
-
-void UseOffscreenVideo() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/hexland-runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-}
 
 void RenderTest::SetUp() {
     UseOffscreenVideo();

@@ -11,12 +11,10 @@
 #include "platform/core/engine.h"
 #include "platform/scene3d/mesh_renderer.h"
 #include "render/renderer.h"
+#include "support/offscreen_video.h"
 
 namespace hex::test {
 
-// Sets up SDL to draw without a display (unless the caller chose a driver)
-// and gives it a runtime folder; call before SDL starts.
-void UseOffscreenVideo();
 
 // A fixture with an open offscreen window of 540 x 960 and an initialised renderer.
 class RenderTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "render_support.h"
 
@@ -88,13 +89,14 @@ TEST(ParseWindowSize, ReadsWidthByHeight) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         UseOffscreenVideo();
         std::string error;
         ASSERT_TRUE(window.Open(WindowOptions{}, &error)) << error;
         input.multiTouchEnabled = false;
         window.SetInput(&input);
+        window.PollEvents();  // the window's own first events (shown, exposed)
     }
 
     void Push(SDL_Event event) {
@@ -121,6 +123,14 @@ protected:
         e.tfinger.fingerId = finger;
         e.tfinger.x = at.x / static_cast<float>(window.windowSize().x);
         e.tfinger.y = at.y / static_cast<float>(window.windowSize().y);
+        Push(e);
+    }
+    void Window(Uint8 which, Sint32 data1 = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        e.window.windowID = SDL_GetWindowID(window.handle());
+        e.window.data1 = data1;
         Push(e);
     }
     // Hands the pushed events to the window and runs one frame.
@@ -212,6 +222,161 @@ TEST_F(WindowTest, FirstFingerIsThePointerAndASecondIsIgnored) {
     Finger(SDL_FINGERUP, 5, At(b));
     Frame();
     EXPECT_TRUE(input.GetPointerUp());
+}
+
+// Ways a held pointer's release never reaches the window; each must end the
+// press where the pointer was last seen, once.
+struct LostRelease {
+    const char* name;
+    void (*fault)(WindowTest&, glm::vec2 last);
+    WindowEventKind reported;  // what the app hears (Resized: nothing)
+};
+
+class WindowLostRelease : public WindowTest, public ::testing::WithParamInterface<LostRelease> {};
+
+TEST_P(WindowLostRelease, EndsTheHeldPointerOnce) {
+    const CanvasFit fit = window.canvas();
+    const glm::vec2 a = glm::vec2(fit.width, fit.height) * glm::vec2(0.3f, 0.2f);
+    const glm::vec2 b = glm::vec2(fit.width, fit.height) * glm::vec2(0.6f, 0.7f);
+    Mouse(SDL_MOUSEBUTTONDOWN, At(a));
+    Mouse(SDL_MOUSEMOTION, At(b));
+    Frame();
+    ASSERT_TRUE(input.GetPointer());
+    GetParam().fault(*this, At(b));
+    std::vector<WindowEventKind> kinds;
+    for (const WindowEvent& e : Frame()) kinds.push_back(e.kind);
+    EXPECT_TRUE(input.GetPointerUp());
+    EXPECT_FALSE(input.GetPointer());
+    EXPECT_NEAR(input.pointerPosition().x, b.x, 1.0f);
+    EXPECT_NEAR(input.pointerPosition().y, b.y, 1.0f);
+    if (GetParam().reported == WindowEventKind::Resized) {
+        EXPECT_TRUE(kinds.empty());
+    } else {
+        EXPECT_EQ(kinds, std::vector<WindowEventKind>{GetParam().reported});
+    }
+    // The release that comes late, if it ever does, ends nothing more.
+    Mouse(SDL_MOUSEBUTTONUP, At(a));
+    Frame();
+    EXPECT_FALSE(input.GetPointerUp());
+    EXPECT_FALSE(input.GetPointerDown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WindowLostRelease,
+    ::testing::Values(
+        LostRelease{"focus_lost",
+                    [](WindowTest& test, glm::vec2) {
+                        test.Window(SDL_WINDOWEVENT_FOCUS_LOST);
+                    },
+                    WindowEventKind::FocusLost},
+        LostRelease{"minimised",
+                    [](WindowTest& test, glm::vec2) {
+                        test.Window(SDL_WINDOWEVENT_MINIMIZED);
+                    },
+                    WindowEventKind::Hidden},
+        LostRelease{"hidden",
+                    [](WindowTest& test, glm::vec2) {
+                        test.Window(SDL_WINDOWEVENT_HIDDEN);
+                    },
+                    WindowEventKind::Hidden},
+        // The pointer leaves with the button already up (SDL holds no button).
+        LostRelease{"left_with_button_up",
+                    [](WindowTest& test, glm::vec2) {
+                        test.Window(SDL_WINDOWEVENT_LEAVE);
+                    },
+                    WindowEventKind::Resized},
+        // It comes back in with no button held: the release was outside.
+        LostRelease{"motion_without_button",
+                    [](WindowTest& test, glm::vec2 last) {
+                        SDL_Event e{};
+                        e.type = SDL_MOUSEMOTION;
+                        e.motion.x = static_cast<Sint32>(last.x);
+                        e.motion.y = static_cast<Sint32>(last.y);
+                        e.motion.state = 0;
+                        test.Push(e);
+                    },
+                    WindowEventKind::Resized}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(WindowTest, AReleaseOutsideTheWindowEndsAtTheCanvasEdge) {
+    const CanvasFit fit = window.canvas();
+    Mouse(SDL_MOUSEBUTTONDOWN, At(glm::vec2(fit.width, fit.height) * 0.5f));
+    Frame();
+    const glm::vec2 outside(-40.0f, static_cast<float>(window.windowSize().y) + 80.0f);
+    Mouse(SDL_MOUSEMOTION, outside);
+    Mouse(SDL_MOUSEBUTTONUP, outside);
+    Frame();
+    EXPECT_TRUE(input.GetPointerUp());
+    EXPECT_EQ(input.pointerPosition(), glm::vec2(0.0f, 0.0f));
+}
+
+TEST_F(WindowTest, FocusLossEndsAHeldFingerToo) {
+    const CanvasFit fit = window.canvas();
+    const glm::vec2 a = glm::vec2(fit.width, fit.height) * 0.4f;
+    Finger(SDL_FINGERDOWN, 3, At(a));
+    Frame();
+    ASSERT_TRUE(input.GetPointer());
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frame();
+    EXPECT_TRUE(input.GetPointerUp());
+    Finger(SDL_FINGERUP, 3, At(a));
+    Frame();
+    EXPECT_FALSE(input.GetPointerUp());
+    // The next touch is the pointer again.
+    Finger(SDL_FINGERDOWN, 4, At(a));
+    Frame();
+    EXPECT_TRUE(input.GetPointerDown());
+}
+
+TEST_F(WindowTest, ATinyWindowKeepsACanvasAndItsPointer) {
+    window.SetSize(10, 10);
+    std::vector<WindowEventKind> kinds;
+    for (const WindowEvent& e : Frame()) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, std::vector<WindowEventKind>{WindowEventKind::Resized});
+    EXPECT_GE(window.windowSize().x, 64);
+    EXPECT_GE(window.windowSize().y, 64);
+    const CanvasFit fit = window.canvas();
+    ASSERT_GT(fit.width, 0);
+    ASSERT_GT(fit.height, 0);
+    EXPECT_EQ(input.screenWidth(), fit.width);
+    EXPECT_EQ(input.screenHeight(), fit.height);
+    const glm::vec2 middle = glm::vec2(fit.width, fit.height) * 0.5f;
+    Mouse(SDL_MOUSEBUTTONDOWN, At(middle));
+    Frame();
+    EXPECT_TRUE(input.GetPointerDown());
+    EXPECT_NEAR(input.pointerPosition().x, middle.x, 1.0f);
+    EXPECT_NEAR(input.pointerPosition().y, middle.y, 1.0f);
+}
+
+TEST_F(WindowTest, ASizeChangeWithoutASizeEventIsStillReported) {
+    // A move to a display of another scale can change the drawable size with
+    // no size event; here the size events are dropped before the window sees them.
+    SDL_SetWindowSize(window.handle(), 720, 1280);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    Window(SDL_WINDOWEVENT_DISPLAY_CHANGED, 0);
+    const std::vector<WindowEvent> events = Frame();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, WindowEventKind::Resized);
+    EXPECT_EQ(glm::ivec2(events[0].width, events[0].height), glm::ivec2(720, 1280));
+    EXPECT_EQ(window.canvas(), FitCanvas({720, 1280}));
+    EXPECT_EQ(input.screenWidth(), 720);
+    // Nothing changed since: nothing more to report.
+    EXPECT_TRUE(Frame().empty());
+}
+
+TEST(WindowDisplay, AMissingDisplayOpensOnTheFirstWithOneLine) {
+    UseOffscreenVideo();
+    Log::Clear();
+    SdlWindow window;
+    WindowOptions options;
+    options.display = 7;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    EXPECT_EQ(window.displayIndex(), 0);
+    const std::vector<std::string> lines = Log::TakeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("there is no display 7"), std::string::npos) << lines[0];
 }
 
 TEST_F(WindowTest, ReportsQuitScreenshotAndBackToTheApp) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 
 namespace hex {
@@ -78,9 +79,19 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    int display = options.display;
+    const int displays = SDL_GetNumVideoDisplays();
+    if (display != 0 && (display < 0 || display >= displays)) {
+        Log::Write("there is no display " + std::to_string(display) + " (this screen has " +
+                   std::to_string(displays) + "); the window opens on display 0");
+        display = 0;
+    }
+    const int at = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    window_ = SDL_CreateWindow(options.title.c_str(), at, at, options.width, options.height, flags);
     if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    // Smaller than this the game cannot be read; a window manager that allows
+    // less anyway still gets a consistent game, only a tiny picture.
+    SDL_SetWindowMinimumSize(window_, kLeastSide, kLeastSide);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         return fail(std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError());
@@ -90,6 +101,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
     }
     SDL_GL_SetSwapInterval(0);
     RefreshSizes();
+    reportedDrawable_ = drawableSize_;
     return true;
 }
 
@@ -123,6 +135,11 @@ void SdlWindow::SetSize(int width, int height) {
     RefreshSizes();
 }
 
+int SdlWindow::displayIndex() const {
+    const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    return index < 0 ? 0 : index;
+}
+
 glm::vec2 SdlWindow::ToCanvas(glm::vec2 windowPoint) const {
     return WindowToCanvas(windowPoint, windowSize_, drawableSize_, canvas_);
 }
@@ -131,7 +148,16 @@ std::vector<WindowEvent> SdlWindow::PollEvents() {
     std::vector<WindowEvent> out;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, &out);
+    RefreshSizes();
+    ReportResize(&out);
     return out;
+}
+
+void SdlWindow::ReportResize(std::vector<WindowEvent>* out) {
+    // One resize per poll is enough: a drag of the window's edge reports many.
+    if (drawableSize_ == reportedDrawable_) return;
+    reportedDrawable_ = drawableSize_;
+    out->push_back({WindowEventKind::Resized, drawableSize_.x, drawableSize_.y});
 }
 
 void SdlWindow::SwapBuffers() {
@@ -142,7 +168,12 @@ void SdlWindow::PointerDown(glm::vec2 windowPoint, int id) {
     // A press on the bars beside the canvas touches nothing of the game.
     const glm::vec2 c = ToCanvas(windowPoint);
     if (!InsideCanvas(c, canvas_)) return;
-    if (id == Input::kMouse) mouseHeld_ = true;
+    if (id == Input::kMouse) {
+        mouseHeld_ = true;
+        lastMouse_ = windowPoint;
+    } else {
+        lastFinger_ = windowPoint;
+    }
     if (input_) input_->FeedPointerDown(c, id);
 }
 
@@ -152,6 +183,7 @@ void SdlWindow::PointerMove(glm::vec2 windowPoint, int id) {
     // A held pointer is followed onto the bars (pinned at the canvas edge), so
     // a drag never loses its pointer; a free mouse is followed inside only.
     if (!held && !InsideCanvas(c, canvas_)) return;
+    (id == Input::kMouse ? lastMouse_ : lastFinger_) = windowPoint;
     if (input_) input_->FeedPointerMove(ClampToCanvas(c, canvas_), id);
 }
 
@@ -161,6 +193,14 @@ void SdlWindow::PointerUp(glm::vec2 windowPoint, int id) {
         mouseHeld_ = false;
     }
     if (input_) input_->FeedPointerUp(ClampToCanvas(ToCanvas(windowPoint), canvas_), id);
+}
+
+void SdlWindow::ReleaseHeld() {
+    if (mouseHeld_) PointerUp(lastMouse_, Input::kMouse);
+    if (fingerHeld_) {
+        fingerHeld_ = false;
+        PointerUp(lastFinger_, kFingerPointer);
+    }
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
@@ -173,6 +213,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
             out->push_back({WindowEventKind::Quit});
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+            ReleaseHeld();
             out->push_back({WindowEventKind::FocusLost});
             break;
         case SDL_APP_DIDENTERFOREGROUND:
@@ -184,18 +225,32 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
                     out->push_back({WindowEventKind::Quit});
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    // The pointer events after this one map with the new
+                    // sizes; the app hears of it once, at the end of the poll.
                     RefreshSizes();
-                    // One resize per poll is enough: a drag of the window's
-                    // edge reports many.
-                    if (!out->empty() && out->back().kind == WindowEventKind::Resized) {
-                        out->back() = {WindowEventKind::Resized, drawableSize_.x, drawableSize_.y};
-                    } else {
-                        out->push_back(
-                            {WindowEventKind::Resized, drawableSize_.x, drawableSize_.y});
-                    }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    ReleaseHeld();
                     out->push_back({WindowEventKind::FocusLost});
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    ReleaseHeld();
+                    out->push_back({WindowEventKind::Hidden});
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    out->push_back({WindowEventKind::Shown});
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_ENTER:
+                    // Crossing the window's edge with the button already up:
+                    // its release happened outside, where the window did not see it.
+                    if (mouseHeld_ && (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0) {
+                        PointerUp(lastMouse_, Input::kMouse);
+                    }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     out->push_back({WindowEventKind::FocusGained});
@@ -218,6 +273,12 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseHeld_ && (e.motion.state & SDL_BUTTON_LMASK) == 0) {
+                // The button came up where the window could not see it.
+                PointerUp({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                          Input::kMouse);
+                break;
+            }
             PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
                         Input::kMouse);
             break;

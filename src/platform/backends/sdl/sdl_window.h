@@ -23,6 +23,7 @@ struct WindowOptions {
     int width = 540;  // window points
     int height = 960;
     bool fullscreen = false;  // the desktop's full screen
+    int display = 0;          // the display it opens on (one that does not exist: the first)
     std::string title = "hexland";
 };
 
@@ -36,6 +37,8 @@ enum class WindowEventKind {
     Resized,      // the drawable size changed (see width, height)
     FocusLost,    // the player went elsewhere: a good moment to pause and save
     FocusGained,  // the player came back
+    Hidden,       // minimised or hidden: nothing of it can be seen
+    Shown,        // back on the screen after Hidden
     Screenshot,   // F12
     Back,         // Escape, or a phone's back key
 };
@@ -71,12 +74,19 @@ public:
     void SetInput(Input* input);
 
     // Handles every pending event: pointer reports go to Input, the rest is
-    // returned for the app, in order.
+    // returned for the app, in order. A held pointer whose release cannot
+    // arrive (the window lost focus or was minimised, or the button came up
+    // outside it unseen) is released where it was last seen, so nothing stays
+    // held. A drawable size that changed without a size event (a move to a
+    // display of another scale) is reported as Resized all the same.
     std::vector<WindowEvent> PollEvents();
     // Shows the frame drawn since the last call.
     void SwapBuffers();
     // Resizes the window (window points); a Resized event follows.
     void SetSize(int width, int height);
+
+    // The display the window is on (0 when it cannot be told).
+    int displayIndex() const;
 
     // Window size in points, drawable size in pixels (larger on high-DPI screens).
     glm::ivec2 windowSize() const { return windowSize_; }
@@ -94,6 +104,8 @@ private:
     void PointerDown(glm::vec2 windowPoint, int id);
     void PointerMove(glm::vec2 windowPoint, int id);
     void PointerUp(glm::vec2 windowPoint, int id);
+    void ReleaseHeld();
+    void ReportResize(std::vector<WindowEvent>* out);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -101,10 +113,13 @@ private:
     Input* input_ = nullptr;
     glm::ivec2 windowSize_{0};
     glm::ivec2 drawableSize_{0};
+    glm::ivec2 reportedDrawable_{0};  // the drawable size the app was last told of
     CanvasFit canvas_;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
     long long finger_ = 0;  // SDL's id of the finger that acts as the pointer
+    glm::vec2 lastMouse_{0.0f};   // window points where each pointer was last seen
+    glm::vec2 lastFinger_{0.0f};
 };
 
 }  // namespace hex

@@ -1,0 +1,53 @@
+// The command line: every option's value is read or refused in one line.
+
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace hex::app {
+namespace {
+
+TEST(Options, ReadsEveryKindOfValue) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--window", "720x1280", "--display", "1", "--seed", "42", "--save", "s.db",
+                              "--screenshot", "p.png", "--after", "2.5", "--fullscreen"},
+                             &o, &error))
+        << error;
+    EXPECT_EQ(o.windowWidth, 720);
+    EXPECT_EQ(o.windowHeight, 1280);
+    EXPECT_EQ(o.display, 1);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.savePath, "s.db");
+    EXPECT_EQ(o.screenshot, "p.png");
+    EXPECT_DOUBLE_EQ(o.screenshotAfter, 2.5);
+    EXPECT_TRUE(o.fullscreen);
+}
+
+TEST(Options, RefusesABadLineInOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--window", "10x10"}, "--window needs WIDTHxHEIGHT in pixels, from 64x64, not '10x10'"},
+        {{"--window"}, "--window needs a value (see --help)"},
+        {{"--display", "-1"}, "--display needs a display number from 0, not '-1'"},
+        {{"--display", "second"}, "--display needs a display number from 0, not 'second'"},
+        {{"--seed", "1e3"}, "--seed needs a whole number from 0, not '1e3'"},
+        {{"--after", "nan"}, "--after needs seconds from 0 to 3600, not 'nan'"},
+        {{"--headless", "--screenshot", "p.png"}, "--screenshot needs the window (drop --headless)"},
+        {{"--script", "a", "--replay", "b"}, "--script and --replay cannot be used together"},
+        {{"--fly"}, "unknown option '--fly' (see --help)"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, &o, &error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace hex::app

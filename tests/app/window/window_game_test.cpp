@@ -1,0 +1,259 @@
+// The game in its real window (SDL's offscreen driver): what the window does
+// to a game in play, a held item above all, when it loses focus, is minimised,
+// misses a release or changes size.
+
+#include "app/window_app.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/runner.h"
+#include "merge/item_controller.h"
+#include "merge/merge_game_play.h"
+#include "merge/merge_position_controller.h"
+#include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/input/input.h"
+#include "platform/store/store.h"
+#include "support/offscreen_video.h"
+
+// Mesa's driver keeps some memory until it unloads, which the leak checker
+// would report at exit; these tests draw with it.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace hex::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::UseOffscreenVideo();
+        dir_ = fs::temp_directory_path() /
+               ("hexland-window-game-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        setenv("XDG_DATA_HOME", dir_.c_str(), 1);  // the analytics file
+        Options options;
+        options.seed = 7;
+        options.seedGiven = true;
+        options.savePath = (dir_ / "save.db").string();
+        options.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+        std::string error;
+        ASSERT_TRUE(game_.Start(options, &error)) << error;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs script lines in the window, as --script does.
+    void Run(const std::string& text) {
+        std::ostringstream out, err;
+        ASSERT_EQ(RunScript(game_.host(), text, out, err, nullptr, [this] { game_.FixedFrame(); }), 0)
+            << err.str();
+    }
+    // The board on screen, the guided merges done, so every item can be moved.
+    void OpenBoard() {
+        Run("set-int mergeTutorial_ 1\nreload\nframes 2\ntap ui:startButton\nwait 2\n");
+    }
+    void Ticks(int frames) {
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(game_.Tick(1.0 / 30.0));
+    }
+    long Frame() { return game_.host().engine().time().frameCount; }
+
+    // Where a board position shows in the window, in window points.
+    glm::vec2 SlotPoint(int slot) {
+        std::ostringstream out;
+        Runner runner(game_.host(), out);
+        Target target;
+        target.kind = Target::Kind::Slot;
+        target.id = slot;
+        glm::vec2 canvas{0.0f};
+        std::string why;
+        EXPECT_TRUE(runner.Resolve(target, &canvas, &why)) << why;
+        SdlWindow& w = game_.window();
+        return CanvasToWindow(canvas, w.windowSize(), w.drawableSize(), w.canvas());
+    }
+
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void Mouse(Uint32 type, glm::vec2 at, Uint32 buttons = SDL_BUTTON_LMASK) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(at.x);
+            e.motion.y = static_cast<Sint32>(at.y);
+            e.motion.state = buttons;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(at.x);
+            e.button.y = static_cast<Sint32>(at.y);
+        }
+        Push(e);
+    }
+    void Window(Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        e.window.windowID = SDL_GetWindowID(game_.window().handle());
+        Push(e);
+    }
+    // Presses the item of `from` and drags it over `to` in a few steps, still held.
+    void Hold(int from, int to) {
+        const glm::vec2 a = SlotPoint(from), b = SlotPoint(to);
+        Mouse(SDL_MOUSEBUTTONDOWN, a);
+        Ticks(1);
+        for (int i = 1; i <= 4; ++i) {
+            Mouse(SDL_MOUSEMOTION, a + (b - a) * (static_cast<float>(i) / 4.0f));
+            Ticks(1);
+        }
+    }
+
+    static MergeGamePlay& Merge() { return *MergeGamePlay::instance.get(); }
+    static MergePositionController& Slot(int i) {
+        return *Merge().mergePosControllerList[static_cast<size_t>(i)].get();
+    }
+    // Two board positions holding equal items, or false.
+    static bool FindPair(int* a, int* b) {
+        const int slots = static_cast<int>(Merge().mergePosControllerList.size());
+        for (int i = 0; i < slots; ++i) {
+            for (int j = i + 1; j < slots; ++j) {
+                const ItemController* x = Slot(i).currentItemController.live();
+                const ItemController* y = Slot(j).currentItemController.live();
+                if (x && y && !x->isThisLastItem && Slot(i).currentElementID == Slot(j).currentElementID &&
+                    x->ID == y->ID) {
+                    *a = i;
+                    *b = j;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static int EmptySlot() {
+        const int slots = static_cast<int>(Merge().mergePosControllerList.size());
+        for (int i = 0; i < slots; ++i) {
+            if (Slot(i).isEmpty) return i;
+        }
+        return -1;
+    }
+
+    fs::path dir_;
+    WindowGame game_;
+};
+
+struct Fault {
+    const char* name;
+    Uint8 away;         // the window event that takes the game away (0: none)
+    Uint8 back;         // the one that brings it back
+    bool unseenRelease; // the button comes up outside, seen by no event
+};
+
+TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
+    OpenBoard();
+    ASSERT_NE(MergeGamePlay::instance.get(), nullptr);
+    const Fault faults[] = {
+        {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, false},
+        {"released outside, then left", SDL_WINDOWEVENT_LEAVE, 0, true},
+        {"released outside, then moved", 0, 0, true},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const int from = 0;
+        const int to = EmptySlot();
+        ASSERT_GE(to, 0);
+        ItemController* item = Slot(from).currentItemController.live();
+        ASSERT_NE(item, nullptr);
+        const int element = Slot(from).currentElementID;
+        const int step = item->ID;
+        Hold(from, to);
+        ASSERT_TRUE(Merge().playerDragingItem);
+        ASSERT_TRUE(item->isDraging);
+
+        if (fault.away == SDL_WINDOWEVENT_FOCUS_LOST || fault.away == SDL_WINDOWEVENT_MINIMIZED) {
+            Window(fault.away);
+            const long frame = Frame();
+            Ticks(5);
+            EXPECT_TRUE(game_.paused());
+            EXPECT_EQ(Frame(), frame) << "the game ran while away";
+            Window(fault.back);
+            Ticks(1);
+            EXPECT_FALSE(game_.paused());
+        } else if (fault.away != 0) {
+            Window(fault.away);
+        } else {
+            // Back inside with no button held.
+            Mouse(SDL_MOUSEMOTION, SlotPoint(to), 0);
+        }
+        Ticks(10);
+        EXPECT_FALSE(Merge().playerDragingItem);
+        EXPECT_FALSE(item->isDraging);
+        EXPECT_TRUE(Merge()._canHoldNewItem) << "the board still thinks an item is held";
+        EXPECT_EQ(Slot(from).currentItemController.live(), item);
+        EXPECT_EQ(Slot(from).currentElementID, element);
+        EXPECT_EQ(item->ID, step);
+        EXPECT_TRUE(Slot(to).isEmpty);
+        EXPECT_LT(glm::distance(item->transform().position(), Slot(from).transform().position()), 0.01f)
+            << "the item stayed in the air";
+    }
+}
+
+TEST_F(WindowGameTest, LosingFocusSavesWhatIsPending) {
+    OpenBoard();
+    game_.host().engine().Get<Store>().SetInt("windowTestKey", 41);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    const long frame = Frame();
+    Ticks(1);
+    ASSERT_EQ(Frame(), frame);
+    const auto saved = SqliteStoreBackend((dir_ / "save.db").string()).LoadAll();
+    ASSERT_TRUE(saved.count("windowTestKey"));
+    EXPECT_EQ(saved.at("windowTestKey"), StoreValue(int32_t{41}));
+}
+
+TEST_F(WindowGameTest, MergesWorkAcrossResizesEvenMidDrag) {
+    OpenBoard();
+    struct Size {
+        int width, height;
+    };
+    // A tiny window (held at the smallest size), a wide one, the first again.
+    const Size sizes[] = {{10, 10}, {1600, 900}, {540, 960}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        int a = -1, b = -1;
+        if (!FindPair(&a, &b)) {
+            Run("wait 3\n");  // new items come in as slots free up
+            ASSERT_TRUE(FindPair(&a, &b)) << "no two equal items on the board";
+        }
+        const int step = Slot(b).currentItemController.get()->ID;
+        const int element = Slot(b).currentElementID;
+        // Picked up at one size, the window changes under the finger, dropped at the other.
+        Mouse(SDL_MOUSEBUTTONDOWN, SlotPoint(a));
+        Ticks(1);
+        game_.window().SetSize(size.width, size.height);
+        Ticks(1);
+        const CanvasFit fit = game_.window().canvas();
+        EXPECT_EQ(game_.host().engine().Get<Input>().screenWidth(), fit.width);
+        for (int i = 0; i < 3; ++i) {
+            Mouse(SDL_MOUSEMOTION, SlotPoint(b));
+            Ticks(1);
+        }
+        Mouse(SDL_MOUSEBUTTONUP, SlotPoint(b));
+        Ticks(10);
+        EXPECT_TRUE(Slot(a).isEmpty);
+        ASSERT_NE(Slot(b).currentItemController.live(), nullptr);
+        EXPECT_EQ(Slot(b).currentItemController.get()->ID, step + 1);
+        EXPECT_EQ(Slot(b).currentElementID, element);
+        EXPECT_FALSE(Merge().playerDragingItem);
+    }
+}
+
+}  // namespace
+}  // namespace hex::app
