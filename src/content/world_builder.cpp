@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/camera_manager.h"
+#include "content/menu_view.h"
 #include "content/props.h"
 #include "content/scene_context.h"
 #include "land/land_detector.h"
@@ -75,6 +76,8 @@ void BuildCameraRig(SceneContext& context, const MapFrame& frame) {
     GameObject& menu = scene.CreateObject("mainMenuCamTransform");
     menu.transform().SetLocalPosition(frame.firstAreaCentre + tuning.menuCameraOffset);
     menu.transform().SetLocalEulerAngles(tuning.menuCameraEuler);
+    // The view above stands for the first area; the menu of a later level moves it over that level's area.
+    menu.AddComponent<MenuViewPlacer>(tuning.menuCameraOffset - tuning.playCameraOffset);
     GameObject& play = scene.CreateObject("normalPlayCamTransform");
     play.transform().SetLocalPosition(frame.firstAreaCentre + tuning.playCameraOffset);
     play.transform().SetLocalEulerAngles(tuning.playCameraEuler);
