@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "render_support.h"
+#include "support/sdl_events.h"
 
 namespace hex::test {
 namespace {
@@ -99,38 +100,15 @@ public:
         window.PollEvents();  // the window's own first events (shown, exposed)
     }
 
-    void Push(SDL_Event event) {
-        event.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-    void Mouse(Uint32 type, glm::vec2 at) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = static_cast<Sint32>(at.x);
-            e.motion.y = static_cast<Sint32>(at.y);
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(at.x);
-            e.button.y = static_cast<Sint32>(at.y);
-        }
-        Push(e);
-    }
+    void Push(SDL_Event event) { PushSdlEvent(event); }
+    void Mouse(Uint32 type, glm::vec2 at, Uint32 buttons = SDL_BUTTON_LMASK) { PushMouse(type, at, buttons); }
+    void Window(Uint8 which, Sint32 data1 = 0) { PushWindowEvent(window.handle(), which, data1); }
     void Finger(Uint32 type, SDL_FingerID finger, glm::vec2 at) {
         SDL_Event e{};
         e.type = type;
         e.tfinger.fingerId = finger;
         e.tfinger.x = at.x / static_cast<float>(window.windowSize().x);
         e.tfinger.y = at.y / static_cast<float>(window.windowSize().y);
-        Push(e);
-    }
-    void Window(Uint8 which, Sint32 data1 = 0) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = which;
-        e.window.windowID = SDL_GetWindowID(window.handle());
-        e.window.data1 = data1;
         Push(e);
     }
     // Hands the pushed events to the window and runs one frame.
@@ -287,14 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowEventKind::Resized},
         // It comes back in with no button held: the release was outside.
         LostRelease{"motion_without_button",
-                    [](WindowTest& test, glm::vec2 last) {
-                        SDL_Event e{};
-                        e.type = SDL_MOUSEMOTION;
-                        e.motion.x = static_cast<Sint32>(last.x);
-                        e.motion.y = static_cast<Sint32>(last.y);
-                        e.motion.state = 0;
-                        test.Push(e);
-                    },
+                    [](WindowTest& test, glm::vec2 last) { test.Mouse(SDL_MOUSEMOTION, last, 0); },
                     WindowEventKind::Resized}),
     [](const auto& param) { return std::string(param.param.name); });
 

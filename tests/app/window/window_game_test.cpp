@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "support/offscreen_video.h"
+#include "support/sdl_events.h"
 
 // Mesa's driver keeps some memory until it unloads, which the leak checker
 // would report at exit; these tests draw with it.
@@ -80,31 +81,10 @@ protected:
         return CanvasToWindow(canvas, w.windowSize(), w.drawableSize(), w.canvas());
     }
 
-    void Push(SDL_Event e) {
-        e.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
     void Mouse(Uint32 type, glm::vec2 at, Uint32 buttons = SDL_BUTTON_LMASK) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = static_cast<Sint32>(at.x);
-            e.motion.y = static_cast<Sint32>(at.y);
-            e.motion.state = buttons;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(at.x);
-            e.button.y = static_cast<Sint32>(at.y);
-        }
-        Push(e);
+        test::PushMouse(type, at, buttons);
     }
-    void Window(Uint8 which) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = which;
-        e.window.windowID = SDL_GetWindowID(game_.window().handle());
-        Push(e);
-    }
+    void Window(Uint8 which) { test::PushWindowEvent(game_.window().handle(), which); }
     // Presses the item of `from` and drags it over `to` in a few steps, still held.
     void Hold(int from, int to) {
         const glm::vec2 a = SlotPoint(from), b = SlotPoint(to);
