@@ -4,8 +4,7 @@
 // tree are pointed at the matching objects and components of the copy.
 
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/core/ref.h"
 
@@ -28,11 +27,17 @@ public:
 private:
     friend class RefBase;
     struct Target {
+        const void* original;
         void* ptr;
         std::shared_ptr<ObjectLife> life;
     };
-    std::unordered_map<const void*, Target> map_;
-    std::unordered_set<RefBase*> tracked_;
+    void Untrack(RefBase* ref);
+
+    // Most copies are a few objects, made by the thousand (a map's hexagon
+    // looks), so both lists are plain vectors: the copies in the order made,
+    // sorted once for the fix-up, and the references in the order tracked.
+    std::vector<Target> map_;
+    std::vector<RefBase*> tracked_;
     CloneContext* previous_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,7 +20,9 @@ Engine::Engine() : scene_(this), scheduler_(time_), previous_(gCurrent) { gCurre
 Engine::~Engine() {
     scene_.Unload(true);
     scheduler_.Clear();
-    // Services go before the scene memory they may point into is gone.
+    // Services go before the scene memory they may point into is gone, the
+    // last installed first, so none outlives one it was given.
+    for (auto it = installOrder_.rbegin(); it != installOrder_.rend(); ++it) services_[*it].reset();
     services_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
@@ -33,6 +36,11 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 void Engine::MissingService(const char* name) {
     std::fprintf(stderr, "hexland: engine service %s is not installed\n", name);

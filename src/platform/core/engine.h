@@ -57,18 +57,23 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Random& random() { return random_; }
 
-    // Services, one per type.
+    // Services, one per type. Installing a type again replaces the first one.
     template <class T, class... Args>
     T& Install(Args&&... args) {
         auto service = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *service;
-        services_[std::type_index(typeid(T))] = std::move(service);
+        const size_t slot = ServiceSlot<T>();
+        if (services_.size() <= slot) services_.resize(slot + 1);
+        if (!services_[slot]) installOrder_.push_back(slot);
+        services_[slot] = std::move(service);
         return ref;
     }
+    // Looked up on every frame by many callers, so a service type's place is a
+    // number fixed the first time the type is used, not a search.
     template <class T>
     T* Find() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot].get()) : nullptr;
     }
     template <class T>
     T& Get() const {
@@ -99,6 +104,12 @@ public:
 
 private:
     [[noreturn]] static void MissingService(const char* name);
+    static size_t NextServiceSlot();
+    template <class T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
     void RunHooks(Phase phase);
 
     Time time_;
@@ -106,7 +117,8 @@ private:
     Scheduler scheduler_;
     Random random_;
     double physicsAccumulator_ = 0.0;
-    std::map<std::type_index, std::unique_ptr<Service>> services_;
+    std::vector<std::unique_ptr<Service>> services_;  // by ServiceSlot
+    std::vector<size_t> installOrder_;
     struct Hook {
         int id;
         Phase phase;

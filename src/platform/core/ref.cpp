@@ -1,5 +1,7 @@
 #include "platform/core/ref.h"
 
+#include <algorithm>
+
 #include "platform/core/clone_context.h"
 
 namespace hex {
@@ -7,26 +9,46 @@ namespace {
 thread_local CloneContext* gActiveClone = nullptr;
 }
 
-CloneContext::CloneContext() : previous_(gActiveClone) { gActiveClone = this; }
+CloneContext::CloneContext() : previous_(gActiveClone) {
+    gActiveClone = this;
+    map_.reserve(16);
+}
 
 CloneContext::~CloneContext() {
     if (gActiveClone == this) gActiveClone = previous_;
+    for (RefBase* ref : tracked_) ref->trackedBy_ = nullptr;
 }
 
 CloneContext* CloneContext::Active() { return gActiveClone; }
 
 void CloneContext::Map(const void* original, void* copy, std::shared_ptr<ObjectLife> life) {
-    map_[original] = Target{copy, std::move(life)};
+    map_.push_back(Target{original, copy, std::move(life)});
+}
+
+void CloneContext::Untrack(RefBase* ref) {
+    // A reference that goes during a copy is nearly always a temporary made
+    // just before, so the search runs from the newest end.
+    for (size_t i = tracked_.size(); i-- > 0;) {
+        if (tracked_[i] == ref) {
+            tracked_[i] = tracked_.back();
+            tracked_.pop_back();
+            break;
+        }
+    }
 }
 
 void CloneContext::Fixup() {
     if (gActiveClone == this) gActiveClone = previous_;
+    // Every object and component of the original is mapped once.
+    auto byOriginal = [](const Target& a, const Target& b) { return a.original < b.original; };
+    std::sort(map_.begin(), map_.end(), byOriginal);
     for (RefBase* ref : tracked_) {
-        auto it = map_.find(ref->ptr_);
-        if (it != map_.end()) {
-            ref->ptr_ = it->second.ptr;
-            ref->life_ = it->second.life;
-        }
+        ref->trackedBy_ = nullptr;
+        auto it = std::upper_bound(map_.begin(), map_.end(), Target{ref->ptr_, nullptr, nullptr}, byOriginal);
+        if (it == map_.begin() || std::prev(it)->original != ref->ptr_) continue;
+        --it;
+        ref->ptr_ = it->ptr;
+        ref->life_ = it->life;
     }
     tracked_.clear();
 }
@@ -62,11 +84,15 @@ RefBase& RefBase::operator=(RefBase&& other) noexcept {
 RefBase::~RefBase() { Untrack(); }
 
 void RefBase::Track() {
-    if (gActiveClone && ptr_) gActiveClone->tracked_.insert(this);
+    if (!gActiveClone || !ptr_ || trackedBy_) return;
+    trackedBy_ = gActiveClone;
+    gActiveClone->tracked_.push_back(this);
 }
 
 void RefBase::Untrack() {
-    if (gActiveClone) gActiveClone->tracked_.erase(this);
+    if (!trackedBy_) return;
+    trackedBy_->Untrack(this);
+    trackedBy_ = nullptr;
 }
 
 }  // namespace hex

@@ -47,6 +47,7 @@ private:
     friend class CloneContext;
     void Track();
     void Untrack();
+    CloneContext* trackedBy_ = nullptr;  // the copy in progress that remembers this reference
 };
 
 // A typed reference. T is GameObject or a Component type.
