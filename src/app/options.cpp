@@ -53,6 +53,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
                 return false;
             }
             o->display = display;
+        } else if (a == "--msaa") {
+            if (!value("--msaa", &v)) return false;
+            if (v != "0" && v != "2" && v != "4" && v != "8") {
+                *error = "--msaa needs 0, 2, 4 or 8 samples, not '" + v + "'";
+                return false;
+            }
+            o->msaa = v[0] - '0';
         } else if (a == "--seed") {
             if (!value("--seed", &v)) return false;
             uint64_t seed = 0;
@@ -104,6 +111,8 @@ std::string UsageText() {
            "  --window WxH          window size in pixels (default 540x960)\n"
            "  --fullscreen          fill the screen\n"
            "  --display N           open on display N (0 is the first)\n"
+           "  --msaa N              smooth edges with N samples a pixel: 0, 2, 4 or 8\n"
+           "                        (default 4, or 0 when drawing without a graphics card)\n"
            "  --seed N              seed of the random generator\n"
            "  --save PATH           the save file (default: the player's data folder;\n"
            "                        headless runs keep the save in memory unless given)\n"

@@ -15,6 +15,7 @@ struct Options {
     int windowWidth = 540;
     int windowHeight = 960;
     int display = 0;
+    int msaa = -1;  // samples a pixel for smooth edges; -1: 4 on a graphics card, none when drawn on the CPU
     bool seedGiven = false;
     uint64_t seed = 0;
     std::string savePath;

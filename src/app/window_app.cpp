@@ -44,7 +44,9 @@ bool WindowGame::Start(const Options& o, std::string* error) {
     seed_ = config.seed;
     if (!host_.Start(config, error)) return false;
     window_.SetInput(&host_.engine().Get<Input>());
-    return renderer_.Init(error);
+    if (!renderer_.Init(error)) return false;
+    renderer_.SetSamples(o.msaa >= 0 ? o.msaa : (renderer_.SoftwareDriver() ? 0 : 4));
+    return true;
 }
 
 bool WindowGame::Pump() {

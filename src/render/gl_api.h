@@ -57,6 +57,7 @@ namespace hex::gl {
     X(PFNGLGENTEXTURESPROC, GenTextures)                         \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
     X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
     X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
@@ -69,6 +70,7 @@ namespace hex::gl {
     X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
     X(PFNGLSCISSORPROC, Scissor)                                 \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \

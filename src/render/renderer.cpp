@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera/camera.h"
@@ -33,15 +34,28 @@ struct Renderer::Passes {
     SceneView view;
     BatchList batches;
     ShadowList shadows;
+    // The frame image read back and copied to the window; with multisampling
+    // the frame is drawn into the multisampled image and resolved into it.
     GLuint framebuffer = 0;
     GLuint color = 0;
     GLuint depth = 0;
+    GLuint msFramebuffer = 0;
+    GLuint msColor = 0;
+    GLuint msDepth = 0;
 
+    void DropMultisampled() {
+        if (!msFramebuffer) return;
+        gl::DeleteFramebuffers(1, &msFramebuffer);
+        gl::DeleteRenderbuffers(1, &msColor);
+        gl::DeleteRenderbuffers(1, &msDepth);
+        msFramebuffer = msColor = msDepth = 0;
+    }
     ~Passes() {
         if (!gl::Usable()) return;
         gl::DeleteFramebuffers(1, &framebuffer);
         gl::DeleteRenderbuffers(1, &color);
         gl::DeleteRenderbuffers(1, &depth);
+        DropMultisampled();
     }
 };
 
@@ -71,9 +85,27 @@ bool Renderer::Init(std::string* error) {
     return true;
 }
 
+void Renderer::SetSamples(int samples) {
+    samples_ = samples <= 1 ? 0 : (samples <= 2 ? 2 : (samples <= 4 ? 4 : 8));
+}
+
+bool Renderer::SoftwareDriver() const {
+    if (!ready_) return false;
+    const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (renderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 bool Renderer::EnsureFrameImage(int width, int height) {
     Passes& p = *passes_;
-    if (p.framebuffer && width == frameWidth_ && height == frameHeight_) return true;
+    if (p.framebuffer && width == frameWidth_ && height == frameHeight_ &&
+        samples_ == frameSamples_) {
+        return true;
+    }
     if (!p.framebuffer) {
         gl::GenFramebuffers(1, &p.framebuffer);
         gl::GenRenderbuffers(1, &p.color);
@@ -87,9 +119,37 @@ bool Renderer::EnsureFrameImage(int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.color);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
-    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     frameWidth_ = width;
     frameHeight_ = height;
+    frameSamples_ = samples_;
+    p.DropMultisampled();
+    if (complete && samples_ > 0) {
+        GLint most = 0;
+        gl::GetIntegerv(GL_MAX_SAMPLES, &most);
+        const int samples = std::min<int>(samples_, most);
+        if (samples > 1) {
+            gl::GenFramebuffers(1, &p.msFramebuffer);
+            gl::GenRenderbuffers(1, &p.msColor);
+            gl::GenRenderbuffers(1, &p.msDepth);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, p.msColor);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, p.msDepth);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                               height);
+            gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, p.msFramebuffer);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.msColor);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.msDepth);
+            if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                // Drawn without, as before: the game looks a little rougher, nothing more.
+                Log::Write("Renderer: multisampling is not available; drawing without it");
+                p.DropMultisampled();
+                samples_ = frameSamples_ = 0;
+            }
+        }
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) Log::Write("Renderer: the frame image is incomplete");
     return complete;
 }
@@ -142,7 +202,7 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
     drawnMeshes_ = p.batches.instances.size();
     culledMeshes_ = p.batches.culled;
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, p.msFramebuffer ? p.msFramebuffer : p.framebuffer);
     gl::Viewport(0, 0, canvas.width, canvas.height);
     gl::Disable(GL_SCISSOR_TEST);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -166,6 +226,14 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
     gl::Disable(GL_DEPTH_TEST);
     if (Engine* engine = scene.engine()) {
         drawCalls_ += p.ui.Draw(*engine, canvas.width, canvas.height);
+    }
+
+    if (p.msFramebuffer) {
+        // The samples of each pixel become its one colour in the frame image.
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, p.msFramebuffer);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, p.framebuffer);
+        gl::BlitFramebuffer(0, 0, canvas.width, canvas.height, 0, 0, canvas.width, canvas.height,
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 
     // Copy to the target: bars first, then the canvas into its rectangle

@@ -42,6 +42,14 @@ public:
     // is cleared to the bar colour. An empty rectangle means the whole target.
     void SetCanvasRect(const PixelRect& rect) { canvasRect_ = rect; }
 
+    // Multisampled edges: 0 draws without, else 2, 4 or 8 samples a pixel (at
+    // most what the driver offers). Takes effect with the next frame.
+    void SetSamples(int samples);
+    int samples() const { return samples_; }
+    // True when the driver draws on the CPU (llvmpipe and the like), where
+    // multisampling costs more than it is worth.
+    bool SoftwareDriver() const;
+
     // Waits until the GPU has finished drawing (for timing frames).
     void Finish();
 
@@ -69,6 +77,8 @@ private:
     PixelRect canvasRect_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    int samples_ = 0;        // asked for
+    int frameSamples_ = -1;  // of the current frame image
     int drawCalls_ = 0;
     size_t drawnMeshes_ = 0;
     size_t culledMeshes_ = 0;

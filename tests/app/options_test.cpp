@@ -11,7 +11,7 @@ TEST(Options, ReadsEveryKindOfValue) {
     Options o;
     std::string error;
     ASSERT_TRUE(ParseOptions({"--window", "720x1280", "--display", "1", "--seed", "42", "--save", "s.db",
-                              "--screenshot", "p.png", "--after", "2.5", "--fullscreen"},
+                              "--screenshot", "p.png", "--after", "2.5", "--fullscreen", "--msaa", "8"},
                              &o, &error))
         << error;
     EXPECT_EQ(o.windowWidth, 720);
@@ -23,6 +23,9 @@ TEST(Options, ReadsEveryKindOfValue) {
     EXPECT_EQ(o.screenshot, "p.png");
     EXPECT_DOUBLE_EQ(o.screenshotAfter, 2.5);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.msaa, 8);
+    Options defaults;
+    EXPECT_EQ(defaults.msaa, -1);
 }
 
 TEST(Options, RefusesABadLineInOneLine) {
@@ -35,6 +38,7 @@ TEST(Options, RefusesABadLineInOneLine) {
         {{"--window"}, "--window needs a value (see --help)"},
         {{"--display", "-1"}, "--display needs a display number from 0, not '-1'"},
         {{"--display", "second"}, "--display needs a display number from 0, not 'second'"},
+        {{"--msaa", "3"}, "--msaa needs 0, 2, 4 or 8 samples, not '3'"},
         {{"--seed", "1e3"}, "--seed needs a whole number from 0, not '1e3'"},
         {{"--after", "nan"}, "--after needs seconds from 0 to 3600, not 'nan'"},
         {{"--headless", "--screenshot", "p.png"}, "--screenshot needs the window (drop --headless)"},

@@ -132,6 +132,39 @@ TEST_F(FrameTest, DrawsAFrameWithoutGlErrors) {
     window.SwapBuffers();
 }
 
+TEST_F(FrameTest, MultisamplingSoftensEdgesOnly) {
+    Engine engine;
+    BuildSmallScene(engine);
+    engine.Step(1.0 / 30);
+    renderer.SetCanvasRect({0, 0, 360, 640});
+    auto draw = [&](int samples) {
+        renderer.SetSamples(samples);
+        renderer.Render(engine.scene(), window.drawableSize().x, window.drawableSize().y);
+        EXPECT_EQ(renderer.lastGlError(), 0u) << samples << " samples";
+        RgbaImage image{renderer.lastWidth(), renderer.lastHeight(), {}};
+        EXPECT_TRUE(renderer.ReadPixels(&image.pixels));
+        return image;
+    };
+    const RgbaImage plain = draw(0);
+    const RgbaImage smooth = draw(4);
+    const RgbaImage again = draw(0);
+    EXPECT_EQ(renderer.samples(), 0);
+    // The edges change, the faces do not, and switching back gives the first picture.
+    const double edges = DifferentShare(plain, smooth, 6);
+    EXPECT_GT(edges, 0.002);
+    EXPECT_LT(edges, 0.08);
+    EXPECT_EQ(DifferentShare(plain, again, 0), 0.0);
+}
+
+TEST(RendererSamples, RoundUpToWhatDriversOffer) {
+    Renderer renderer;
+    const std::pair<int, int> cases[] = {{-3, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 4}, {4, 4}, {6, 8}, {64, 8}};
+    for (const auto& [asked, used] : cases) {
+        renderer.SetSamples(asked);
+        EXPECT_EQ(renderer.samples(), used) << asked;
+    }
+}
+
 TEST_F(FrameTest, SmallSceneMatchesTheReferencePicture) {
     Engine engine;
     BuildSmallScene(engine);
