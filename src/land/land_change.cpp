@@ -22,8 +22,17 @@ void Show(const Ref<GameObject>& object) {
     if (object) object->SetActive(true);
 }
 
-void DestroyIfAlive(Scene& scene, const Ref<GameObject>& object) {
-    if (object) scene.Destroy(object.get());
+// The looks under a hexagon come in the order they were made. When `shown`
+// takes over, every older one goes: the one it replaces, and any left by an
+// earlier change still under way. Newer ones (a later change waiting to show)
+// stay, so the latest change has the last word.
+void RetireOlderLooks(Scene& scene, const Ref<GameObject>& hexagon, const Ref<GameObject>& shown) {
+    if (!hexagon || !shown) return;
+    const std::vector<GameObject*> looks = hexagon->transform().children();
+    for (GameObject* look : looks) {
+        if (look == shown.get()) return;
+        scene.Destroy(look);
+    }
 }
 
 }  // namespace
@@ -61,14 +70,19 @@ void MergeGamePlay::ChangeLandNow(TileType tileType, TileInformation& tileInfo, 
         }
         return;
     }
+    // A change still under way here (its new look waiting, hidden) gives way
+    // to this one: only the look in place stays, to be replaced.
+    const std::vector<GameObject*> looks = hexagon.children();
+    for (size_t i = 1; i < looks.size(); ++i) scene().Destroy(looks[i]);
     GameObject& created = scene().Instantiate(look->gameObject(), &hexagon);
     created.SetActive(false);
     const Ref<GameObject> newVisual(&created);
+    const Ref<GameObject> hexagonObject(&tileInfo.gameObject());
     Scene* owner = &scene();
     Tweens& tweens = land::TweensOf(*this);
 
     if (!withAnim) {
-        DestroyIfAlive(*owner, oldVisual);
+        RetireOlderLooks(*owner, hexagonObject, newVisual);
         created.SetActive(true);
         tweens.PunchScale(created, glm::vec3(0.25f), 0.4f, 10, 1.0f).SetEase(Ease::Linear);
         return;
@@ -79,32 +93,33 @@ void MergeGamePlay::ChangeLandNow(TileType tileType, TileInformation& tileInfo, 
         const float restY = created.transform().localPosition().y;
         tweens.LocalMoveY(created, restY + kLift, kHalf)
             .SetEase(Ease::Linear)
-            .OnComplete([owner, &tweens, oldVisual, newVisual, restY] {
+            .OnComplete([owner, &tweens, hexagonObject, newVisual, restY] {
+                // A later change took over: the looks are its business now.
+                if (!newVisual) return;
                 Show(newVisual);
-                DestroyIfAlive(*owner, oldVisual);
-                if (newVisual) {
-                    tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
-                }
+                RetireOlderLooks(*owner, hexagonObject, newVisual);
+                tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
             });
         return;
     }
     if (!oldVisual) {
         // Nothing to lift: the new look shows where it belongs.
         created.SetActive(true);
+        RetireOlderLooks(*owner, hexagonObject, newVisual);
         return;
     }
     // Lift and replace: the old look rises, and the new one takes its place up
-    // there and drops back.
-    const float restY = oldVisual->transform().localPosition().y;
+    // there and drops back to where a look rests (the old one may be on its
+    // way up already, for an earlier change).
+    const float restY = created.transform().localPosition().y;
     tweens.LocalMoveY(*oldVisual, restY + kLift, kHalf)
         .SetEase(Ease::Linear)
-        .OnComplete([owner, &tweens, oldVisual, newVisual, restY] {
-            if (newVisual) {
-                Show(newVisual);
-                newVisual->transform().SetPosition(oldVisual->transform().position());
-            }
-            DestroyIfAlive(*owner, oldVisual);
-            if (newVisual) tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
+        .OnComplete([owner, &tweens, hexagonObject, oldVisual, newVisual, restY] {
+            if (!newVisual) return;  // a later change took over
+            Show(newVisual);
+            if (oldVisual.get()) newVisual->transform().SetPosition(oldVisual->transform().position());
+            RetireOlderLooks(*owner, hexagonObject, newVisual);
+            tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
         });
 }
 

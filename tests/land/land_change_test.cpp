@@ -78,6 +78,33 @@ TEST_F(LandChangeTest, LiftAndReplaceRaisesTheOldLookAndDropsTheNewOneFromThere)
     EXPECT_EQ(tile.transform().childCount(), 1u);
 }
 
+// Two changes of one hexagon that overlap (a second one within 0.15 s of the
+// first) end with one look, the last one asked for, in every animation.
+TEST_F(LandChangeTest, OverlappingChangesLeaveOneLookTheLatest) {
+    struct Case {
+        const char* what;
+        bool withDelay;
+        bool withAnim;
+    };
+    const Case cases[] = {
+        {"rise and drop", false, true}, {"lift and replace", true, true}, {"instant", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TileInformation& tile = Hexagon();
+        world.game->ChangeLandNow(TileType::Trees, tile, true, true, true);
+        world.Seconds(0.1);
+        world.game->ChangeLandNow(TileType::Water, tile, true, c.withDelay, c.withAnim);
+        world.Seconds(1.0);
+        std::vector<GameObject*> looks;
+        for (GameObject* child : tile.transform().children()) {
+            if (child->alive()) looks.push_back(child);
+        }
+        ASSERT_EQ(looks.size(), 1u);
+        EXPECT_TRUE(looks[0]->activeSelf());
+        EXPECT_EQ(looks[0]->GetComponent<TileData>()->type, TileType::Water);
+    }
+}
+
 TEST_F(LandChangeTest, ATypeWithNoLookLogsOneLineAndChangesNothing) {
     TileInformation& tile = Hexagon();
     GameObject* before = &FirstChild(tile);
