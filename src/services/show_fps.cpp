@@ -15,13 +15,17 @@ std::string FloatText(float value) {
     return std::string(buffer, result.ptr);
 }
 
+constexpr float kSettleAllowance = 0.001f;
+
 }  // namespace
 
 void ShowFPS::Update() {
     Engine* engine = scene().engine();
     const float dt = engine ? engine->time().deltaTime : 0.0f;
     deltaTime += (dt - deltaTime) * 0.1f;
-    const float fps = std::ceil(1.0f / deltaTime);
+    // The 32-bit average settles a hair short of a steady frame time; without
+    // the allowance the ceiling would show 31 at a steady 30.
+    const float fps = std::ceil(1.0f / deltaTime - kSettleAllowance);
     if (fpsText) fpsText->text = "FPS : " + FloatText(fps);
 }
 

@@ -35,11 +35,9 @@ TEST(ShowFPSTest, SettlesOnTheFrameRateOfScaledTime) {
         SCOPED_TRACE(c.timeScale);
         const std::string shown = Shown(c.timeScale, 300);
         ASSERT_EQ(shown.rfind("FPS : ", 0), 0u) << shown;
-        // The 32-bit average settles a hair short of the frame time, and the
-        // ceiling may round that up by one.
-        const float figure = std::stof(shown.substr(6));
-        EXPECT_GE(figure, c.rate);
-        EXPECT_LE(figure, c.rate + 1.0f);
+        // The 32-bit average settles a hair short of the frame time; the
+        // figure is the rate all the same.
+        EXPECT_EQ(std::stof(shown.substr(6)), c.rate) << shown;
     }
 }
 
