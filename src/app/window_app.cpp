@@ -105,18 +105,27 @@ void WindowGame::FixedFrame() {
     Draw();
 }
 
+FramePacer::Clock::time_point FramePacer::Next(Clock::time_point now, int framesPerSecond) {
+    const auto frame = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / (framesPerSecond > 0 ? framesPerSecond : 60)));
+    if (!started_ || now - due_ > frame) {
+        due_ = now;
+        started_ = true;
+    }
+    due_ += frame;
+    return due_;
+}
+
 void WindowGame::Play() {
     using Clock = std::chrono::steady_clock;
+    FramePacer pacer;
     auto last = Clock::now();
     for (;;) {
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (!Tick(dt)) break;
-        const int fps = host_.engine().time().targetFrameRate;
-        const auto budget = std::chrono::duration<double>(fps > 0 ? 1.0 / fps : 1.0 / 60.0);
-        const auto spent = Clock::now() - now;
-        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        std::this_thread::sleep_until(pacer.Next(Clock::now(), host_.engine().time().targetFrameRate));
     }
     host_.Flush();
 }

@@ -2,6 +2,7 @@
 // The program a player starts: the window, the frame loop at the target frame
 // rate, the renderer, screenshots, and a script or recording run in the window.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,21 @@
 #include "render/renderer.h"
 
 namespace hex::app {
+
+// When the next frame of the player's loop is due: every 1/rate seconds from
+// the first, so sleeping late now and then does not slow the game down; after
+// a stall of more than a frame the count starts again from then, rather than
+// running frames back to back to catch up.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The time to wait until, for a frame that has just finished at `now`.
+    Clock::time_point Next(Clock::time_point now, int framesPerSecond);
+
+private:
+    Clock::time_point due_{};
+    bool started_ = false;
+};
 
 // One window, one game, one renderer.
 class WindowGame {
