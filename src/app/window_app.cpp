@@ -74,6 +74,9 @@ bool WindowGame::Pump() {
                 Draw();
                 if (renderer_.SavePng(ScreenshotName())) Log::Write("screenshot saved");
                 break;
+            case WindowEventKind::ToggleFullscreen:
+                window_.SetFullscreen(!window_.fullscreen());
+                break;
             case WindowEventKind::Resized:
             case WindowEventKind::Back:
                 break;

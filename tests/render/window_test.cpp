@@ -350,6 +350,20 @@ TEST(WindowDisplay, AMissingDisplayOpensOnTheFirstWithOneLine) {
     EXPECT_NE(lines[0].find("there is no display 7"), std::string::npos) << lines[0];
 }
 
+TEST_F(WindowTest, GoesFullScreenAndBack) {
+    const glm::ivec2 before = window.windowSize();
+    ASSERT_TRUE(window.SetFullscreen(true));
+    Frame();
+    EXPECT_TRUE(window.fullscreen());
+    EXPECT_NE(window.windowSize(), before);
+    EXPECT_EQ(input.screenWidth(), window.canvas().width);
+    ASSERT_TRUE(window.SetFullscreen(false));
+    Frame();
+    EXPECT_FALSE(window.fullscreen());
+    EXPECT_EQ(window.windowSize(), before);
+    EXPECT_EQ(input.screenWidth(), window.canvas().width);
+}
+
 TEST_F(WindowTest, ReportsQuitScreenshotAndBackToTheApp) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -357,13 +371,20 @@ TEST_F(WindowTest, ReportsQuitScreenshotAndBackToTheApp) {
     Push(key);
     key.key.keysym.sym = SDLK_ESCAPE;
     Push(key);
+    key.key.keysym.sym = SDLK_F11;
+    Push(key);
+    key.key.keysym.sym = SDLK_RETURN;
+    Push(key);  // Enter alone is nothing
+    key.key.keysym.mod = KMOD_LALT;
+    Push(key);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Push(quit);
     std::vector<WindowEventKind> kinds;
     for (const WindowEvent& e : Frame()) kinds.push_back(e.kind);
-    const std::vector<WindowEventKind> expected = {WindowEventKind::Screenshot,
-                                                   WindowEventKind::Back, WindowEventKind::Quit};
+    const std::vector<WindowEventKind> expected = {
+        WindowEventKind::Screenshot, WindowEventKind::Back, WindowEventKind::ToggleFullscreen,
+        WindowEventKind::ToggleFullscreen, WindowEventKind::Quit};
     EXPECT_EQ(kinds, expected);
 }
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -92,6 +93,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
     // Smaller than this the game cannot be read; a window manager that allows
     // less anyway still gets a consistent game, only a tiny picture.
     SDL_SetWindowMinimumSize(window_, kLeastSide, kLeastSide);
+    SetIcon();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         return fail(std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError());
@@ -133,6 +135,52 @@ void SdlWindow::SetSize(int width, int height) {
     if (!window_) return;
     SDL_SetWindowSize(window_, width, height);
     RefreshSizes();
+}
+
+void SdlWindow::SetIcon() {
+    // A hexagon of plain land with a darker rim, drawn here: the game ships no image files.
+    constexpr int kSide = 64;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    auto* pixels = static_cast<Uint32*>(icon->pixels);
+    const Uint32 land = SDL_MapRGBA(icon->format, 0x8B, 0xC3, 0x4A, 0xFF);
+    const Uint32 rim = SDL_MapRGBA(icon->format, 0x55, 0x8B, 0x2F, 0xFF);
+    const Uint32 clear = SDL_MapRGBA(icon->format, 0, 0, 0, 0);
+    // A pointy-top hexagon: inside when within the three pairs of parallel edges.
+    auto inside = [](float x, float y, float radius) {
+        const float ax = std::abs(x), ay = std::abs(y);
+        return ax <= radius * 0.8660254f && ax * 0.5f + ay * 0.8660254f <= radius * 0.8660254f;
+    };
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float px = static_cast<float>(x) + 0.5f - kSide / 2.0f;
+            const float py = static_cast<float>(y) + 0.5f - kSide / 2.0f;
+            Uint32 colour = clear;
+            if (inside(px, py, 31.0f)) colour = inside(px, py, 26.0f) ? land : rim;
+            pixels[y * (icon->pitch / 4) + x] = colour;
+        }
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool SdlWindow::SetFullscreen(bool fullscreen) {
+    if (!window_) return false;
+    if (fullscreen && !this->fullscreen()) windowedSize_ = windowSize_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Write(std::string("the window cannot change to ") + (fullscreen ? "full screen" : "a window") +
+                   ": " + SDL_GetError());
+        return false;
+    }
+    // Not every window manager gives the window its size back (none does when
+    // there is no window manager at all).
+    if (!fullscreen && windowedSize_.x > 0) SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+    RefreshSizes();
+    return true;
+}
+
+bool SdlWindow::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 int SdlWindow::displayIndex() const {
@@ -262,6 +310,11 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F12) out->push_back({WindowEventKind::Screenshot});
+            if (e.key.keysym.sym == SDLK_F11 ||
+                ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                 (e.key.keysym.mod & KMOD_ALT) != 0)) {
+                out->push_back({WindowEventKind::ToggleFullscreen});
+            }
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 out->push_back({WindowEventKind::Back});
             }

@@ -41,6 +41,7 @@ enum class WindowEventKind {
     Shown,        // back on the screen after Hidden
     Screenshot,   // F12
     Back,         // Escape, or a phone's back key
+    ToggleFullscreen,  // F11, or Alt+Enter
 };
 
 // One event for the app.
@@ -84,6 +85,10 @@ public:
     void SwapBuffers();
     // Resizes the window (window points); a Resized event follows.
     void SetSize(int width, int height);
+    // Fills the desktop's screen, or goes back to the window it was; a Resized
+    // event follows. False with one log line when the display refuses.
+    bool SetFullscreen(bool fullscreen);
+    bool fullscreen() const;
 
     // The display the window is on (0 when it cannot be told).
     int displayIndex() const;
@@ -105,6 +110,7 @@ private:
     void PointerMove(glm::vec2 windowPoint, int id);
     void PointerUp(glm::vec2 windowPoint, int id);
     void ReleaseHeld();
+    void SetIcon();
     void ReportResize(std::vector<WindowEvent>* out);
 
     SDL_Window* window_ = nullptr;
@@ -113,7 +119,8 @@ private:
     Input* input_ = nullptr;
     glm::ivec2 windowSize_{0};
     glm::ivec2 drawableSize_{0};
-    glm::ivec2 reportedDrawable_{0};  // the drawable size the app was last told of
+    glm::ivec2 reportedDrawable_{0};
+    glm::ivec2 windowedSize_{0};  // the window's size before it went full screen  // the drawable size the app was last told of
     CanvasFit canvas_;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
