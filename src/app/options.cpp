@@ -130,8 +130,10 @@ std::string UsageText() {
            "Keys in the window: F11 or Alt+Enter full screen, F12 screenshot.\n"
            "\n"
            "Script commands: wait S, frames N, press T, move T, release, tap T, drag T T [S],\n"
-           "set-int K V, set-float K V, set-string K V, reload, dump, expect PATH OP VALUE.\n"
-           "Targets: X,Y (reference canvas pixels, origin bottom left), slot:N, hex:ID, ui:NAME.\n";
+           "set-int K V, set-float K V, set-string K V, reload, dump, expect PATH OP VALUE,\n"
+           "bot LEVELS.\n"
+           "Targets: X,Y (reference canvas pixels, origin bottom left), slot:N, item:E:K[:M],\n"
+           "hex:ID, ui:NAME.\n";
 }
 
 }  // namespace hex::app
