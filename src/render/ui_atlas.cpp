@@ -11,9 +11,31 @@ namespace {
 // pictures start on: the smaller mip levels then never mix neighbours.
 constexpr int kPadding = 8;
 constexpr int kMipLevels = 3;
+static_assert(kPadding % (1 << kMipLevels) == 0, "pictures must start on the grid of the smallest mip level");
 
 int RoundUp(int v) {
     return (v + kPadding - 1) / kPadding * kPadding;
+}
+
+// The next smaller mip level of a w x h RGBA block (both even): each texel the
+// mean of four. Blocks sit on the padding grid, so each level of a picture is
+// made from its own texels alone and goes up on its own, without redoing the page.
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& rgba, int w, int h) {
+    const int hw = w / 2, hh = h / 2;
+    std::vector<uint8_t> out(static_cast<size_t>(hw) * hh * 4);
+    for (int y = 0; y < hh; ++y) {
+        for (int x = 0; x < hw; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int sx, int sy) {
+                    return static_cast<int>(rgba[(static_cast<size_t>(sy) * w + sx) * 4 + c]);
+                };
+                const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
+                                at(2 * x + 1, 2 * y + 1);
+                out[(static_cast<size_t>(y) * hw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -55,15 +77,16 @@ void UiAtlas::NewPage() {
     Page page;
     gl::GenTextures(1, &page.texture);
     gl::BindTexture(GL_TEXTURE_2D, page.texture);
-    const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   clear.data());
+    // Every level starts empty; pictures fill their own blocks of each level.
+    for (int level = 0; level <= kMipLevels; ++level) {
+        const int side = kPageSize >> level;
+        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipLevels);
-    page.mipsStale = true;
     pages_.push_back(std::move(page));
 }
 
@@ -92,7 +115,14 @@ AtlasRegion UiAtlas::Insert(int width, int height, const uint8_t* rgba, bool* ok
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexSubImage2D(GL_TEXTURE_2D, 0, x, y, paddedW, paddedH, GL_RGBA, GL_UNSIGNED_BYTE,
                       block.data());
-    page.mipsStale = true;
+    int w = paddedW, h = paddedH;
+    for (int level = 1; level <= kMipLevels; ++level) {
+        block = HalfSize(block, w, h);
+        w /= 2;
+        h /= 2;
+        gl::TexSubImage2D(GL_TEXTURE_2D, level, x >> level, y >> level, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                          block.data());
+    }
     *ok = true;
     const float size = static_cast<float>(kPageSize);
     AtlasRegion region;
@@ -137,13 +167,9 @@ const AtlasRegion* UiAtlas::Find(const std::string& key) const {
 
 GLuint UiAtlas::Texture(int page) {
     if (page < 0 || page >= pageCount()) return 0;
-    Page& p = pages_[static_cast<size_t>(page)];
-    gl::BindTexture(GL_TEXTURE_2D, p.texture);
-    if (p.mipsStale) {
-        gl::GenerateMipmap(GL_TEXTURE_2D);
-        p.mipsStale = false;
-    }
-    return p.texture;
+    const GLuint texture = pages_[static_cast<size_t>(page)].texture;
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    return texture;
 }
 
 }  // namespace hex

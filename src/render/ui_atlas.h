@@ -73,7 +73,6 @@ private:
     struct Page {
         GLuint texture = 0;
         ShelfPacker packer{kPageSize};
-        bool mipsStale = false;
     };
     AtlasRegion Insert(int width, int height, const uint8_t* rgba, bool* ok);
     void NewPage();
