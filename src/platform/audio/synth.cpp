@@ -40,13 +40,38 @@ std::vector<float> SineTone(const Tone& tone, int rate) {
     std::vector<float> out(static_cast<size_t>(n));
     const double f0 = tone.frequency;
     const double f1 = tone.endFrequency > 0.0f ? tone.endFrequency : tone.frequency;
+    const Envelope& e = tone.envelope;
+    const double end = static_cast<double>(n - 1) / rate;
+    // The decay as a factor a sample, and a steady pitch as a turn of a unit
+    // vector a sample: a second of music is then a few multiplications a sample
+    // instead of a sine and an exponential (sounds are made at start-up).
+    const double decayStep = e.decay > 0.0f ? std::exp(-static_cast<double>(e.decay) / rate) : 1.0;
+    double decay = 1.0;
+    const bool glide = f1 != f0;
+    const double turn = 2.0 * std::numbers::pi * f0 / rate;
+    const double cosTurn = std::cos(turn), sinTurn = std::sin(turn);
+    double sine = 0.0, cosine = 1.0;
     double phase = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double x = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
-        out[static_cast<size_t>(i)] = static_cast<float>(
-            tone.amplitude * EnvelopeGain(tone.envelope, i, n, rate) * std::sin(phase));
-        // The phase is accumulated, not computed from t, so that a glide stays smooth.
-        phase += 2.0 * std::numbers::pi * (f0 + (f1 - f0) * x) / rate;
+        const double t = static_cast<double>(i) / rate;
+        double gain = 1.0;
+        if (e.attack > 0.0f) gain = std::min(gain, t / e.attack);
+        if (e.release > 0.0f) gain = std::min(gain, (end - t) / e.release);
+        gain = std::clamp(gain * decay, 0.0, 1.0);
+        decay *= decayStep;
+        double wave = 0.0;
+        if (glide) {
+            // The phase is accumulated, not computed from t, so that a glide stays smooth.
+            const double x = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
+            wave = std::sin(phase);
+            phase += 2.0 * std::numbers::pi * (f0 + (f1 - f0) * x) / rate;
+        } else {
+            wave = sine;
+            const double next = sine * cosTurn + cosine * sinTurn;
+            cosine = cosine * cosTurn - sine * sinTurn;
+            sine = next;
+        }
+        out[static_cast<size_t>(i)] = static_cast<float>(tone.amplitude * gain * wave);
     }
     return out;
 }
