@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/new_element_name.h"
 #include "content/ui_kit.h"
 #include "content/ui_parts.h"
 #include "platform/ui/sprites.h"
@@ -103,9 +104,18 @@ void BuildNewElementPanel(UiParts& parts) {
     ui.unlockedElementImages =
         Ref<Image>(&Decoration(scene, "unlockedElementImages", at, kCentre, glm::vec2(0.0f, 60.0f),
                                glm::vec2(420.0f), sn::kCircle, UiColor(kAccent)));
-    Label(scene, "Hint", at, kCentre, glm::vec2(0.0f, -210.0f), glm::vec2(820.0f, 60.0f),
+    Text& name = Label(scene, "elementName", at, kCentre, glm::vec2(0.0f, -195.0f),
+                       glm::vec2(820.0f, 80.0f), "", 56.0f, UiColor(kText), true);
+    std::vector<std::pair<TileType, std::string>> names;
+    for (const ElementDef& element : parts.data.elements) {
+        if (const std::optional<TileType> type = TileTypeFromName(element.tileType)) {
+            names.emplace_back(*type, element.cardTitle.empty() ? element.name : element.cardTitle);
+        }
+    }
+    panel.AddComponent<NewElementName>(Ref<Text>(&name), Ref<UIController>(&ui), std::move(names));
+    Label(scene, "Hint", at, kCentre, glm::vec2(0.0f, -270.0f), glm::vec2(820.0f, 60.0f),
           "Upgrade it on the cards page", 36.0f, UiColor(kText), false);
-    Button& next = TextButton(scene, "OnClickContinueButton", at, kCentre, glm::vec2(0.0f, -380.0f),
+    Button& next = TextButton(scene, "OnClickContinueButton", at, kCentre, glm::vec2(0.0f, -400.0f),
                               glm::vec2(520.0f, 150.0f), "CONTINUE");
     Bind(next, ui, &UIController::OnClickContinueButton);
     panel.SetActive(false);
