@@ -1,5 +1,8 @@
 #include "app/game_host.h"
 
+#include <filesystem>
+
+#include "content/notice.h"
 #include "content/scene_builder.h"
 #include "platform/audio/audio.h"
 #include "platform/backends/sdl/sdl_audio.h"
@@ -19,6 +22,22 @@
 #include "platform/ui/ui_events.h"
 
 namespace hex::app {
+namespace {
+
+// The save file, and what the player should hear of it when it could not be
+// used as it was (the log has the details).
+std::unique_ptr<StoreBackend> OpenSave(const std::string& path, std::string* notice) {
+    auto save = std::make_unique<SqliteStoreBackend>(path);
+    if (!save->setAsidePath().empty()) {
+        *notice = "Your saved game could not be read,\nso a new game has begun. The old file\nwas kept as " +
+                  std::filesystem::path(save->setAsidePath()).filename().string();
+    } else if (!save->writable()) {
+        *notice = "Your progress cannot be saved just now:\nthe save file cannot be written.\nThe game keeps trying as you play.";
+    }
+    return save;
+}
+
+}  // namespace
 
 GameHost::GameHost() = default;
 
@@ -46,11 +65,11 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
 
     std::unique_ptr<StoreBackend> backend;
     if (!config.savePath.empty()) {
-        backend = OpenSqliteStore(config.savePath);
+        backend = OpenSave(config.savePath, &notice_);
     } else if (config.headless) {
         backend = std::make_unique<MemoryStoreBackend>();
     } else {
-        backend = OpenSqliteStore(DefaultSavePath());
+        backend = OpenSave(DefaultSavePath(), &notice_);
     }
     engine.Install<Store>(std::move(backend)).AttachTo(engine);
 
@@ -72,8 +91,12 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     engine.Install<Haptics>(std::move(haptics)).AttachTo(engine);
     engine.Install<AnalyticsClient>(std::move(analytics));
 
-    engine.RegisterScene(content::kGameSceneName,
-                         [this](Scene& scene) { content::BuildGameScene(scene, data_); });
+    engine.RegisterScene(content::kGameSceneName, [this](Scene& scene) {
+        content::BuildGameScene(scene, data_);
+        // A notice about the save is shown once, over the first scene.
+        content::BuildNotice(scene, notice_);
+        notice_.clear();
+    });
     engine.LoadScene(content::kGameSceneName);
     return true;
 }

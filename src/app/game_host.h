@@ -49,6 +49,7 @@ public:
 private:
     HostConfig config_;
     content::GameData data_;
+    std::string notice_;  // for the player over the first scene, when the save could not be used
     std::unique_ptr<Engine> engine_;
 };
 

@@ -1,0 +1,32 @@
+#pragma once
+// A message for the player at the top of the screen, over everything and in
+// the way of nothing: it goes away by itself after a while, or at the first
+// press anywhere (the press still does what it does). Used when the game could
+// not keep something the player would want to know about, such as a saved
+// game that could not be read.
+
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace hex {
+
+class NoticeTimer : public Component {
+public:
+    NoticeTimer() = default;
+    explicit NoticeTimer(float seconds) : seconds_(seconds) {}
+
+    void Update() override;
+
+private:
+    float seconds_ = 8.0f;  // real seconds the notice stays
+    float shown_ = 0.0f;
+};
+
+namespace content {
+
+// Adds the notice to the scene; nothing when `text` is empty. Lines break at "\n".
+void BuildNotice(Scene& scene, const std::string& text);
+
+}  // namespace content
+}  // namespace hex
