@@ -4,6 +4,7 @@
 
 #include "content/ui_kit.h"
 #include "platform/input/input.h"
+#include "platform/store/store.h"
 #include "platform/ui/canvas.h"
 
 namespace hex {
@@ -14,6 +15,14 @@ void NoticeTimer::Update() {
     shown_ += engine->time().unscaledDeltaTime;
     const Input* input = engine->Find<Input>();
     if (shown_ >= seconds_ || (input && input->GetPointerDown())) gameObject().SetActive(false);
+}
+
+void SaveWatch::Update() {
+    Engine* engine = scene().engine();
+    const Store* store = engine ? engine->Find<Store>() : nullptr;
+    GameObject* banner = banner_.live();
+    const bool failing = store && store->failing();
+    if (banner && banner->activeSelf() != failing) banner->SetActive(failing);
 }
 
 namespace content {
@@ -39,6 +48,24 @@ void BuildNotice(Scene& scene, const std::string& text) {
     // Presses go through to the game below.
     for (Graphic* graphic : panel.GetComponentsInChildren<Graphic>()) graphic->raycastTarget = false;
     canvas.gameObject().AddComponent<NoticeTimer>();
+}
+
+void BuildSaveWatch(Scene& scene) {
+    using namespace ui_kit;
+    Canvas& canvas = CreateCanvas(scene, "saveWatchCanvas", RenderMode::ScreenSpaceOverlay);
+    canvas.sortingOrder = kNoticeSortingOrder;
+    // A slim strip along the top edge, like a warning of the system's: in sight
+    // on every screen while hiding little of any.
+    const glm::vec2 size(1080.0f, 56.0f);
+    RectTransform& strip =
+        Place(scene, "saveWatchBanner", canvas.transform(), kTop, glm::vec2(0.0f, -size.y / 2.0f), size);
+    AddImage(strip.gameObject(), "", UiColor(kRed, 0.92f));
+    Label(scene, "saveWatchText", strip.transform(), kCentre, glm::vec2(0.0f), size,
+          "Progress is not being saved: the save file cannot be written", 28.0f, UiColor(kPanel), true);
+    GameObject& banner = strip.gameObject();
+    for (Graphic* graphic : banner.GetComponentsInChildren<Graphic>()) graphic->raycastTarget = false;
+    banner.SetActive(false);
+    canvas.gameObject().AddComponent<SaveWatch>(Ref<GameObject>(&banner));
 }
 
 }  // namespace content

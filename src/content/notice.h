@@ -23,10 +23,25 @@ private:
     float shown_ = 0.0f;
 };
 
+// Shows its banner while the store cannot write (a full disk, a folder made
+// read-only during play) and hides it once a write gets through again.
+class SaveWatch : public Component {
+public:
+    SaveWatch() = default;
+    explicit SaveWatch(Ref<GameObject> banner) : banner_(std::move(banner)) {}
+
+    void Update() override;
+
+private:
+    Ref<GameObject> banner_;
+};
+
 namespace content {
 
 // Adds the notice to the scene; nothing when `text` is empty. Lines break at "\n".
 void BuildNotice(Scene& scene, const std::string& text);
+// Adds the banner that says when progress is not being saved.
+void BuildSaveWatch(Scene& scene);
 
 }  // namespace content
 }  // namespace hex

@@ -68,7 +68,8 @@ std::map<std::string, StoreValue> Store::Entries() const {
 
 void Store::Commit() {
     if (pending_.empty()) return;
-    if (backend_->Commit(pending_)) pending_.clear();
+    failing_ = !backend_->Commit(pending_);
+    if (!failing_) pending_.clear();
 }
 
 void Store::AttachTo(Engine& engine) {

@@ -68,6 +68,9 @@ class Store : public Service {
     void Commit();
     // Whether writes are waiting for a commit.
     bool hasPending() const { return !pending_.empty(); }
+    // Whether the last commit that had something to write failed: progress is
+    // in memory only until one succeeds.
+    bool failing() const { return failing_; }
     // The back end, for messages and tests.
     StoreBackend& backend() { return *backend_; }
 
@@ -83,6 +86,7 @@ class Store : public Service {
     std::map<std::string, StoreValue> pending_;  // written since the last successful commit
     Engine* engine_ = nullptr;
     int hook_ = 0;
+    bool failing_ = false;
 };
 
 }  // namespace hex
