@@ -94,6 +94,7 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     engine.RegisterScene(content::kGameSceneName, [this](Scene& scene) {
         content::BuildGameScene(scene, data_);
         content::BuildSaveWatch(scene);
+        content::BuildPauseVeil(scene);
         // A notice about the save is shown once, over the first scene.
         content::BuildNotice(scene, notice_);
         notice_.clear();

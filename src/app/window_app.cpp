@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/input_log.h"
+#include "content/notice.h"
 #include "app/runner.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -50,6 +51,7 @@ bool WindowGame::Start(const Options& o, std::string* error) {
 }
 
 bool WindowGame::Pump() {
+    const bool wasPaused = paused();
     for (const WindowEvent& e : window_.PollEvents()) {
         switch (e.kind) {
             case WindowEventKind::Quit:
@@ -82,7 +84,13 @@ bool WindowGame::Pump() {
                 break;
         }
     }
+    if (paused() != wasPaused) ShowPauseVeil(paused());
     return true;
+}
+
+void WindowGame::ShowPauseVeil(bool show) {
+    // Shown and hidden from here: no frame of the game runs while it is held.
+    if (GameObject* veil = host_.engine().scene().Find(content::kPauseVeilName)) veil->SetActive(show);
 }
 
 void WindowGame::Draw() {

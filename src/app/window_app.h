@@ -56,6 +56,8 @@ public:
     Renderer& renderer() { return renderer_; }
 
 private:
+    void ShowPauseVeil(bool show);
+
     SdlWindow window_;  // declared first: the renderer goes before its context
     GameHost host_;
     Renderer renderer_;

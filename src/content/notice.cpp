@@ -68,5 +68,19 @@ void BuildSaveWatch(Scene& scene) {
     canvas.gameObject().AddComponent<SaveWatch>(Ref<GameObject>(&banner));
 }
 
+void BuildPauseVeil(Scene& scene) {
+    using namespace ui_kit;
+    Canvas& canvas = CreateCanvas(scene, kPauseVeilName, RenderMode::ScreenSpaceOverlay);
+    canvas.sortingOrder = kNoticeSortingOrder + 1;
+    RectTransform& veil = Fill(scene, "veil", canvas.transform());
+    AddImage(veil.gameObject(), "", glm::vec4(0.15f, 0.2f, 0.22f, 0.45f));
+    Label(scene, "pausedText", veil.transform(), kCentre, glm::vec2(0.0f, 120.0f), glm::vec2(900.0f, 120.0f),
+          "PAUSED", 96.0f, UiColor(kPanel), true);
+    Label(scene, "pausedHint", veil.transform(), kCentre, glm::vec2(0.0f, 20.0f), glm::vec2(900.0f, 60.0f),
+          "Come back to the window to play on", 40.0f, UiColor(kPanel), false);
+    for (Graphic* graphic : canvas.gameObject().GetComponentsInChildren<Graphic>()) graphic->raycastTarget = false;
+    canvas.gameObject().SetActive(false);
+}
+
 }  // namespace content
 }  // namespace hex

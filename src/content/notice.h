@@ -43,5 +43,11 @@ void BuildNotice(Scene& scene, const std::string& text);
 // Adds the banner that says when progress is not being saved.
 void BuildSaveWatch(Scene& scene);
 
+// The name of the veil shown over a held game (the window lost focus); the
+// window shows and hides it, since no frame runs while the game is held.
+inline constexpr const char* kPauseVeilName = "pauseVeil";
+// Adds the veil, hidden.
+void BuildPauseVeil(Scene& scene);
+
 }  // namespace content
 }  // namespace hex

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/runner.h"
+#include "content/notice.h"
 #include "merge/item_controller.h"
 #include "merge/merge_game_play.h"
 #include "merge/merge_position_controller.h"
@@ -66,6 +67,10 @@ protected:
         for (int i = 0; i < frames; ++i) ASSERT_TRUE(game_.Tick(1.0 / 30.0));
     }
     long Frame() { return game_.host().engine().time().frameCount; }
+    bool PauseVeilShown() {
+        const GameObject* veil = game_.host().engine().scene().Find(content::kPauseVeilName);
+        return veil && veil->activeInHierarchy();
+    }
 
     // Where a board position shows in the window, in window points.
     glm::vec2 SlotPoint(int slot) {
@@ -164,9 +169,11 @@ TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
             Ticks(5);
             EXPECT_TRUE(game_.paused());
             EXPECT_EQ(Frame(), frame) << "the game ran while away";
+            EXPECT_TRUE(PauseVeilShown());
             Window(fault.back);
             Ticks(1);
             EXPECT_FALSE(game_.paused());
+            EXPECT_FALSE(PauseVeilShown());
         } else if (fault.away != 0) {
             Window(fault.away);
         } else {
