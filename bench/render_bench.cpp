@@ -3,12 +3,9 @@
 // about 150 hexagons with props and a panel, as the first level shows.
 
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -20,6 +17,7 @@
 #include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 #include "render/draw_list.h"
+#include "offscreen_main.h"
 #include "render/renderer.h"
 
 namespace hex {
@@ -184,17 +182,4 @@ BENCHMARK(BM_SmallMapWithProps)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace hex
 
-int main(int argc, char** argv) {
-    // Draws without a display unless a driver was chosen.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/hexland-runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hex::RunOffscreenBenchmarks(argc, argv); }

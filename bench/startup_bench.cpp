@@ -4,7 +4,6 @@
 // shaders on first use, which is most of the drawing here.
 
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "app/window_app.h"
+#include "offscreen_main.h"
 
 namespace hex {
 namespace {
@@ -49,18 +49,4 @@ BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(8
 }  // namespace
 }  // namespace hex
 
-int main(int argc, char** argv) {
-    // Draws without a display unless a driver was chosen, and plays no sound.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        const std::string dir = "/tmp/hexland-runtime-" + std::to_string(getuid());
-        mkdir(dir.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return hex::RunOffscreenBenchmarks(argc, argv); }
