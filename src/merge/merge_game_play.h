@@ -149,7 +149,10 @@ class MergeGamePlay : public Component {
     // Saves the land type of a hexagon of the current state.
     void SaveLandType(int landID, TileType tileType);
     // An element's level: -1 locked, 0 to 2 unlocked; types 1 to 6 read as at least 0.
+    // A stored level above 2 (a damaged save) reads as 2, with one log line per
+    // element and load, so the element still has its looks and can be placed.
     int GetElementLevel(TileType tileType);
+    static constexpr int kTopElementLevel = 2;
     // Raises an element's level by one, up to 2 (a locked element becomes 0).
     void SetElementLevel(TileType tileType);
     // Progress towards unlocking the next element, in percent.
@@ -183,6 +186,7 @@ class MergeGamePlay : public Component {
     void StartPlayButtonTutorial();
 
     std::vector<Ref<TileInformation>> ownTiles_;  // the list until a level hands over its own
+    std::vector<TileType> reportedElementLevels_;  // elements whose stored level was too high, told once
 };
 
 }  // namespace hex

@@ -6,6 +6,7 @@
 
 #include "merge/merge_game_play.h"
 #include "model/game_preferences.h"
+#include "platform/core/log.h"
 #include "platform/store/store.h"
 
 namespace hex {
@@ -48,7 +49,17 @@ void MergeGamePlay::SaveLandType(int landID, TileType tileType) {
 }
 
 int MergeGamePlay::GetElementLevel(TileType tileType) {
-    const int level = TheStore().GetInt(ElementLevelKey(tileType), -1);
+    int level = TheStore().GetInt(ElementLevelKey(tileType), -1);
+    if (level > kTopElementLevel) {
+        if (std::find(reportedElementLevels_.begin(), reportedElementLevels_.end(), tileType) ==
+            reportedElementLevels_.end()) {
+            reportedElementLevels_.push_back(tileType);
+            Log::Write("Stored level " + std::to_string(level) + " of " + TileTypeName(tileType) +
+                       " is above " + std::to_string(kTopElementLevel) + "; it plays as " +
+                       std::to_string(kTopElementLevel));
+        }
+        level = kTopElementLevel;
+    }
     return UnlockedFromStart(tileType) ? std::max(level, 0) : level;
 }
 

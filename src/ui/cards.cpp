@@ -210,6 +210,18 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
         Show(confirmPriceBG, false);
         Show(confirmUpgradePriceTmpro, false);
     }
+    if (!merge->IsCardTutorialDone()) {
+        // The guide waits for a confirm; when there is none to give (the element
+        // is at its top level, or the coins do not reach the price) it ends
+        // here, so the panel can be left and play goes on.
+        const bool topLevel = level >= 2;
+        if (topLevel || GamePreferences::GetGameCoins() < _currentUpgradeElementPrice) {
+            Log::Write(std::string("The guided first upgrade cannot be confirmed (") +
+                       (topLevel ? "the element is at its top level" : "too few coins") + "); it ends here");
+            merge->SetCardTutorialDone();
+            merge->ToggleMergeTutorialHand(false);
+        }
+    }
     Show(panel, true);
     if (!withAnim || !panel) return;
     _canPressUpgradeCard = false;

@@ -73,8 +73,26 @@ TEST_F(FinalItemTest, FinalShapeFollowsTheElementLevel) {
     }
 }
 
-TEST_F(FinalItemTest, AStoredLevelPastTheFinalShapesPlacesNothing) {
+TEST_F(FinalItemTest, AStoredLevelAboveTheTopPlaysAsTheTopLevel) {
     world.engine.Get<Store>().SetInt("element_5_level_", 7);  // Trees, by hand
+    TileInformation& target = Centre();
+    Log::Clear();
+    world.DropOn(target);
+    ASSERT_TRUE(world.game->_currentFinalObject);
+    EXPECT_EQ(Log::Lines().size(), 1u);
+    EXPECT_NE(Log::Lines().front().find("Stored level 7 of Trees is above 2"), std::string::npos);
+    const int remaining = world.game->_currenNumberOfElementToWin;
+    world.game->ConfirmChangeLand();
+    EXPECT_EQ(world.game->_currenNumberOfElementToWin, remaining - 1);
+    EXPECT_TRUE(target.isLandChanged);
+}
+
+TEST_F(FinalItemTest, AnElementLevelWithoutAFinalShapePlacesNothing) {
+    // Content that lacks the shape of a level the store names.
+    Element* trees = world.game->GetElement(0);
+    ASSERT_NE(trees, nullptr);
+    trees->finalShapeList.resize(1);
+    world.engine.Get<Store>().SetInt("element_5_level_", 2);
     TileInformation& target = Centre();
     const TileData* before = LandWorld::Visual(target);
     Log::Clear();

@@ -102,8 +102,15 @@ TEST(Lookups, LandVisualsComeFromTheLastMatchOrTheElementLevel) {
     // Water falls back on its element when the plain-and-water list has none.
     m.unLockedTilesList.clear();
     EXPECT_EQ(m.GetUnlockedTile(TileType::Water)->gameObject().name, "Water level 0");
-    // A stored level the element's list does not reach gives no visual, said once.
+    // A stored level above the top reads as the top level, said once.
     world.store().SetInt("element_5_level_", 7);
+    Log::Clear();
+    EXPECT_EQ(m.GetUnlockedTile(TileType::Trees)->gameObject().name, "Trees level 2");
+    EXPECT_EQ(m.GetUnlockedTile(TileType::Trees)->gameObject().name, "Trees level 2");
+    EXPECT_EQ(Log::Lines().size(), 1u);
+    // A level the element's list does not reach gives no visual, said once.
+    m.GetElementByTileType(TileType::Trees)->tileDataList.resize(2);
+    world.store().SetInt("element_5_level_", 2);
     Log::Clear();
     EXPECT_EQ(m.GetUnlockedTile(TileType::Trees), nullptr);
     EXPECT_EQ(Log::Lines().size(), 1u);

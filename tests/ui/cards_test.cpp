@@ -62,9 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{kTreesCard, "element_5_level_", 2, "Max", nullptr, false, "card_bg_2"},
         CardCase{kFarmCard, "element_12_level_", std::nullopt, " ", nullptr, true, "card_bg_0"},
         CardCase{kFarmCard, "element_12_level_", 0, "LVL1", "200", false, "card_bg_0"},
-        // A stored level past the last one reads as the maximum; the missing
-        // background is logged and the card keeps the one it has.
-        CardCase{kTreesCard, "element_5_level_", 7, "Max", nullptr, false, "card_bg_0"}));
+        // A stored level past the last one reads as the top level, with its background.
+        CardCase{kTreesCard, "element_5_level_", 7, "Max", nullptr, false, "card_bg_2"}));
 
 struct PriceCase {
     int coins;
