@@ -38,6 +38,15 @@ bool UnlockedFromStart(TileType tileType) {
 
 void MergeGamePlay::Awake() {
     instance.TakeLatest(*this);
+    // The guided merges belong to the very first level: a save past it that
+    // says they were never done (a damaged save) would hold the board to the
+    // guide's element and the play button to a card tab that needs them, so
+    // they count as done. Mended here, before any first-frame call reads it.
+    if (!IsMergeTutorialDone() && (GamePreferences::GetLevel() != 0 || GamePreferences::GetState() != 0)) {
+        Log::Write("The saved game is past the first level but the guided merges are not marked done; "
+                   "they count as done");
+        SetMergeTutorialDone();
+    }
 }
 
 TileType MergeGamePlay::LoadLandType(int landID) {
