@@ -106,6 +106,7 @@ TEST_F(UnwritableStoreTest, AFailingWriteIsReportedOnceAndRetriedUntilItLands) {
         store.SetInt("before", 1);
         store.Commit();
         CHILD_CHECK(!store.hasPending());
+        CHILD_CHECK(!store.failing());
 
         // A file size limit fails writes the way a full disk does.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -119,6 +120,7 @@ TEST_F(UnwritableStoreTest, AFailingWriteIsReportedOnceAndRetriedUntilItLands) {
         store.SetInt("after", 2);
         store.Commit();
         CHILD_CHECK(store.hasPending());
+        CHILD_CHECK(store.failing());
         CHILD_CHECK(store.GetString("big", "") == big);
         CHILD_CHECK(Log::Lines().size() == 1);
         CHILD_CHECK(CountLogLines("writing " + path + " failed") == 1);
@@ -126,6 +128,7 @@ TEST_F(UnwritableStoreTest, AFailingWriteIsReportedOnceAndRetriedUntilItLands) {
         CHILD_CHECK(::setrlimit(RLIMIT_FSIZE, &normal) == 0);
         store.Commit();
         CHILD_CHECK(!store.hasPending());
+        CHILD_CHECK(!store.failing());
         CHILD_CHECK(CountLogLines("writing " + path + " works again") == 1);
         return {};
     });
