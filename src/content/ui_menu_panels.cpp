@@ -155,6 +155,9 @@ void BuildSettingsPanel(UiParts& parts) {
         ui.*toggle.field = Ref<Text>(&caption);
     }
 
+    Label(scene, "Version", card.transform(), kBottom, glm::vec2(0.0f, 70.0f), glm::vec2(700.0f, 50.0f),
+          "hexland " HEXLAND_VERSION, 32.0f, UiColor(kMuted), false);
+
     Button& close = IconButton(scene, "OnClickCloseSettings", card.transform(), kTopRight,
                                glm::vec2(-75.0f, -75.0f), 120.0f, sn::kCross, kRed, 0xFFFFFF);
     Bind(close, ui, &UIController::OnClickCloseSettings);
