@@ -11,6 +11,7 @@
 
 #include "app/input_log.h"
 #include "content/notice.h"
+#include "platform/audio/audio.h"
 #include "app/runner.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -85,6 +86,12 @@ bool WindowGame::Pump() {
         }
     }
     if (paused() != wasPaused) ShowPauseVeil(paused());
+    // A minimised game is silent; one that only lost focus keeps its music.
+    if (Audio* audio = host_.engine().Find<Audio>()) {
+        if (AudioDevice* device = audio->device(); device && device->paused() != hidden_) {
+            device->SetPaused(hidden_);
+        }
+    }
     return true;
 }
 

@@ -29,6 +29,9 @@ public:
     virtual ~AudioDevice() = default;
     // Starts pulling samples (called once the device has been handed to Audio).
     virtual void Start() = 0;
+    // Holds the output silent without closing it (a minimised game), or lets it play again.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
     // Keeps the audio thread out of Mix until Unlock.
     virtual void Lock() = 0;
     // Lets the audio thread mix again.

@@ -13,6 +13,7 @@
 
 #include "app/runner.h"
 #include "content/notice.h"
+#include "platform/audio/audio.h"
 #include "merge/item_controller.h"
 #include "merge/merge_game_play.h"
 #include "merge/merge_position_controller.h"
@@ -67,6 +68,11 @@ protected:
         for (int i = 0; i < frames; ++i) ASSERT_TRUE(game_.Tick(1.0 / 30.0));
     }
     long Frame() { return game_.host().engine().time().frameCount; }
+    // The output device is held silent (the dummy driver stands in for a sound card).
+    bool SoundHeld() {
+        const Audio* audio = game_.host().engine().Find<Audio>();
+        return audio && audio->device() && audio->device()->paused();
+    }
     bool PauseVeilShown() {
         const GameObject* veil = game_.host().engine().scene().Find(content::kPauseVeilName);
         return veil && veil->activeInHierarchy();
@@ -170,10 +176,12 @@ TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
             EXPECT_TRUE(game_.paused());
             EXPECT_EQ(Frame(), frame) << "the game ran while away";
             EXPECT_TRUE(PauseVeilShown());
+            EXPECT_EQ(SoundHeld(), fault.away == SDL_WINDOWEVENT_MINIMIZED);
             Window(fault.back);
             Ticks(1);
             EXPECT_FALSE(game_.paused());
             EXPECT_FALSE(PauseVeilShown());
+            EXPECT_FALSE(SoundHeld());
         } else if (fault.away != 0) {
             Window(fault.away);
         } else {

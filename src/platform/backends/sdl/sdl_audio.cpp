@@ -58,6 +58,14 @@ void SdlAudioDevice::Start() {
     SDL_PauseAudioDevice(device_, 0);
 }
 
+void SdlAudioDevice::SetPaused(bool paused) {
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+bool SdlAudioDevice::paused() const {
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+}
+
 void SdlAudioDevice::Lock() {
     SDL_LockAudioDevice(device_);
 }

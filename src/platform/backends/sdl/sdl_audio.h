@@ -18,6 +18,8 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     void Start() override;
+    void SetPaused(bool paused) override;
+    bool paused() const override;
     void Lock() override;
     void Unlock() override;
     int frequency() const override { return frequency_; }
