@@ -12,6 +12,7 @@
 #include "app/input_log.h"
 #include "content/notice.h"
 #include "platform/audio/audio.h"
+#include "ui/ui_controller.h"
 #include "app/runner.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -80,8 +81,10 @@ bool WindowGame::Pump() {
             case WindowEventKind::ToggleFullscreen:
                 window_.SetFullscreen(!window_.fullscreen());
                 break;
-            case WindowEventKind::Resized:
             case WindowEventKind::Back:
+                Back();
+                break;
+            case WindowEventKind::Resized:
                 break;
         }
     }
@@ -93,6 +96,24 @@ bool WindowGame::Pump() {
         }
     }
     return true;
+}
+
+void WindowGame::Back() {
+    // Escape (or a phone's back key) does what the panel's own way back does:
+    // the settings close, the card page gives way to the home page. Both go
+    // through the buttons' handlers, so their gates hold (the guided first
+    // upgrade keeps the card page).
+    UIController* ui = UIController::instance.get();
+    if (!ui || paused()) return;
+    const auto shown = [](const Ref<GameObject>& panel) {
+        const GameObject* object = panel.live();
+        return object && object->activeInHierarchy();
+    };
+    if (shown(ui->settingsPanel)) {
+        ui->OnClickCloseSettings();
+    } else if (shown(ui->cardGamepanel)) {
+        ui->OnClickCommonPanelButton(1);
+    }
 }
 
 void WindowGame::ShowPauseVeil(bool show) {

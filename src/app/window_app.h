@@ -57,6 +57,7 @@ public:
 
 private:
     void ShowPauseVeil(bool show);
+    void Back();
 
     SdlWindow window_;  // declared first: the renderer goes before its context
     GameHost host_;

@@ -201,6 +201,21 @@ TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
     }
 }
 
+TEST_F(WindowGameTest, EscapeClosesTheSettingsAndLeavesTheCardPage) {
+    Run("set-int mergeTutorial_ 1\nset-int cardPanelTutorial_ 1\nset-int enterCardPanelTutprial_ 1\n"
+        "reload\nframes 2\ntap ui:OnClickSettingsButton\nwait 0.5\nexpect visible contains settingsPanel\n");
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    test::PushSdlEvent(key);
+    Ticks(2);
+    Run("expect visible !contains settingsPanel\nexpect visible contains mainPanel\n"
+        "tap ui:commonPanelButtonList[2]\nwait 0.5\nexpect visible contains cardGamepanel\n");
+    test::PushSdlEvent(key);
+    Ticks(2);
+    Run("expect visible !contains cardGamepanel\nexpect visible contains mainPanel\n");
+}
+
 TEST_F(WindowGameTest, LosingFocusSavesWhatIsPending) {
     OpenBoard();
     game_.host().engine().Get<Store>().SetInt("windowTestKey", 41);
