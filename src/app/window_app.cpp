@@ -184,8 +184,21 @@ int RunWindow(const Options& options) {
     }
     WindowGame game;
     if (!game.Start(o, &error)) {
-        std::cerr << "hexland: " << error << "; the headless runner needs no display: "
-                  << "hexland --headless --script FILE" << std::endl;
+        if (!game.window().isOpen()) {
+            std::cerr << "hexland: " << error << "; the headless runner needs no display: "
+                      << "hexland --headless --script FILE" << std::endl;
+            return 1;
+        }
+        // The window is up but the game could not start (a broken data file,
+        // no OpenGL 3.3): a player who started it from the desktop sees no
+        // terminal, so the reason shows in a message box too, unless a script,
+        // a recording or a screenshot drives the run.
+        std::cerr << "hexland: " << error << std::endl;
+        const bool interactive = o.script.empty() && o.replay.empty() && o.screenshot.empty();
+        if (interactive) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "hexland cannot start", error.c_str(),
+                                     game.window().handle());
+        }
         return 1;
     }
     InputRecorder recorder;

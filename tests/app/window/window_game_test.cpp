@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/runner.h"
@@ -214,6 +215,32 @@ TEST_F(WindowGameTest, EscapeClosesTheSettingsAndLeavesTheCardPage) {
     test::PushSdlEvent(key);
     Ticks(2);
     Run("expect visible !contains cardGamepanel\nexpect visible contains mainPanel\n");
+}
+
+TEST(WindowGameStart, ABrokenDataFileIsNamedWithTheWindowOpenAndNoHintAboutDisplays) {
+    test::UseOffscreenVideo();
+    const fs::path dir = fs::temp_directory_path() / ("hexland-broken-data-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(std::string(HEXLAND_SOURCE_DIR) + "/data", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "elements.json") << "{\"elements\": [ {\"name\": ";
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    Options options;
+    options.dataDir = dir.string();
+    options.savePath = (dir / "save.db").string();
+    options.screenshot = (dir / "shot.png").string();  // a driven run: no message box
+    {
+        WindowGame game;
+        std::string error;
+        EXPECT_FALSE(game.Start(options, &error));
+        EXPECT_TRUE(game.window().isOpen());
+        EXPECT_NE(error.find("elements.json"), std::string::npos) << error;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWindow(options), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("elements.json"), std::string::npos) << said;
+    EXPECT_EQ(said.find("headless"), std::string::npos) << said;
+    fs::remove_all(dir);
 }
 
 TEST_F(WindowGameTest, LosingFocusSavesWhatIsPending) {
