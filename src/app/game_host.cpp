@@ -17,6 +17,7 @@
 #include "platform/services/haptics.h"
 #include "platform/store/memory_backend.h"
 #include "platform/store/paths.h"
+#include "platform/store/save_lock.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_events.h"
@@ -55,21 +56,23 @@ bool GameHost::Start(const HostConfig& config, std::string* error) {
     return Start(config, std::move(data), error);
 }
 
-bool GameHost::Start(const HostConfig& config, content::GameData data, std::string* /*error*/) {
+bool GameHost::Start(const HostConfig& config, content::GameData data, std::string* error) {
     config_ = config;
     data_ = std::move(data);
+    const std::string savePath = !config.savePath.empty() ? config.savePath
+                                 : config.headless        ? std::string()
+                                                          : DefaultSavePath();
+    if (!savePath.empty() && !saveLock_.Take(savePath, error)) return false;
 
     engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
     engine.random().Seed(config.seed);
 
     std::unique_ptr<StoreBackend> backend;
-    if (!config.savePath.empty()) {
-        backend = OpenSave(config.savePath, &notice_);
-    } else if (config.headless) {
-        backend = std::make_unique<MemoryStoreBackend>();
+    if (!savePath.empty()) {
+        backend = OpenSave(savePath, &notice_);
     } else {
-        backend = OpenSave(DefaultSavePath(), &notice_);
+        backend = std::make_unique<MemoryStoreBackend>();
     }
     engine.Install<Store>(std::move(backend)).AttachTo(engine);
 

@@ -8,6 +8,7 @@
 
 #include "content/game_data.h"
 #include "platform/core/engine.h"
+#include "platform/store/save_lock.h"
 
 namespace hex::app {
 
@@ -50,6 +51,7 @@ private:
     HostConfig config_;
     content::GameData data_;
     std::string notice_;  // for the player over the first scene, when the save could not be used
+    SaveLock saveLock_;   // held while the game plays on its save file; goes after the engine
     std::unique_ptr<Engine> engine_;
 };
 

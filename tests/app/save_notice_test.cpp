@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/game_host.h"
@@ -88,6 +89,26 @@ TEST_F(SaveNoticeTest, AHealthySaveSaysNothingAndAnUnwritableOneSaysSo) {
     GameObject* label = unwritable.engine().scene().Find("noticeText");
     ASSERT_NE(label, nullptr);
     EXPECT_NE(label->GetComponent<Text>()->text.find("cannot be saved"), std::string::npos);
+}
+
+TEST_F(SaveNoticeTest, ASecondGameOnTheSameSaveIsTurnedAwayUntilTheFirstEnds) {
+    HostConfig config;
+    config.savePath = (dir_ / "save.db").string();
+    config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+    std::string error;
+    auto first = std::make_unique<GameHost>();
+    ASSERT_TRUE(first->Start(config, &error)) << error;
+    GameHost second;
+    EXPECT_FALSE(second.Start(config, &error));
+    EXPECT_EQ(error, "another hexland is playing on " + config.savePath + "; close it first");
+    // Another save is free to play, and so is this one once its game has gone.
+    HostConfig elsewhere = config;
+    elsewhere.savePath = (dir_ / "other.db").string();
+    GameHost other;
+    EXPECT_TRUE(other.Start(elsewhere, &error)) << error;
+    first.reset();
+    GameHost third;
+    EXPECT_TRUE(third.Start(config, &error)) << error;
 }
 
 TEST_F(SaveNoticeTest, TheNoticeGoesByItselfAfterAWhile) {
