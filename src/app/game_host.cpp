@@ -9,18 +9,12 @@
 #include "platform/backends/sdl/sdl_haptics.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/core/log.h"
-#include "platform/fx/particles.h"
-#include "platform/input/input.h"
-#include "platform/input/pointer_colliders.h"
-#include "platform/physics/physics.h"
 #include "platform/services/analytics_client.h"
-#include "platform/services/haptics.h"
+#include "platform/services/engine_services.h"
 #include "platform/store/memory_backend.h"
 #include "platform/store/paths.h"
 #include "platform/store/save_lock.h"
 #include "platform/store/store.h"
-#include "platform/tween/tween.h"
-#include "platform/ui/ui_events.h"
 
 namespace hex::app {
 namespace {
@@ -68,31 +62,18 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     Engine& engine = *engine_;
     engine.random().Seed(config.seed);
 
-    std::unique_ptr<StoreBackend> backend;
+    ServiceBackends backends;
     if (!savePath.empty()) {
-        backend = OpenSave(savePath, &notice_);
+        backends.store = OpenSave(savePath, &notice_);
     } else {
-        backend = std::make_unique<MemoryStoreBackend>();
+        backends.store = std::make_unique<MemoryStoreBackend>();
     }
-    engine.Install<Store>(std::move(backend)).AttachTo(engine);
-
-    engine.Install<Tweens>(engine);
-    engine.Install<Physics>(engine);
-    engine.Install<Input>(engine).SetScreenSize(config.screenWidth, config.screenHeight);
-    engine.Install<UiEvents>(engine);
-    engine.Install<PointerColliders>(engine);
-    Particles::Of(engine);
-
-    Audio& audio = InstallAudio(engine);
-    std::unique_ptr<HapticsBackend> haptics;
-    std::unique_ptr<AnalyticsBackend> analytics;
     if (!config.headless) {
-        StartSdlAudio(audio);
-        haptics = std::make_unique<SdlHaptics>();
-        analytics = std::make_unique<FileAnalyticsBackend>(PlayerDataDir() + "/analytics.jsonl");
+        backends.haptics = std::make_unique<SdlHaptics>();
+        backends.analytics = std::make_unique<FileAnalyticsBackend>(PlayerDataDir() + "/analytics.jsonl");
     }
-    engine.Install<Haptics>(std::move(haptics)).AttachTo(engine);
-    engine.Install<AnalyticsClient>(std::move(analytics));
+    InstallEngineServices(engine, std::move(backends), config.screenWidth, config.screenHeight);
+    if (!config.headless) StartSdlAudio(engine.Get<Audio>());
 
     engine.RegisterScene(content::kGameSceneName, [this](Scene& scene) {
         content::BuildGameScene(scene, data_);

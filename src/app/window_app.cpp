@@ -63,7 +63,7 @@ bool WindowGame::Pump() {
                 // Away from the game: save now and hold the frame loop.
                 host_.Flush();
                 if (e.kind == WindowEventKind::Hidden) {
-                    hidden_ = true;
+                    SetHidden(true);
                 } else {
                     focused_ = false;
                 }
@@ -72,7 +72,7 @@ bool WindowGame::Pump() {
                 focused_ = true;
                 break;
             case WindowEventKind::Shown:
-                hidden_ = false;
+                SetHidden(false);
                 break;
             case WindowEventKind::Screenshot:
                 Draw();
@@ -89,13 +89,15 @@ bool WindowGame::Pump() {
         }
     }
     if (paused() != wasPaused) ShowPauseVeil(paused());
+    return true;
+}
+
+void WindowGame::SetHidden(bool hidden) {
+    hidden_ = hidden;
     // A minimised game is silent; one that only lost focus keeps its music.
     if (Audio* audio = host_.engine().Find<Audio>()) {
-        if (AudioDevice* device = audio->device(); device && device->paused() != hidden_) {
-            device->SetPaused(hidden_);
-        }
+        if (AudioDevice* device = audio->device()) device->SetPaused(hidden);
     }
-    return true;
 }
 
 void WindowGame::Back() {

@@ -57,6 +57,7 @@ public:
 
 private:
     void ShowPauseVeil(bool show);
+    void SetHidden(bool hidden);
     void Back();
 
     SdlWindow window_;  // declared first: the renderer goes before its context

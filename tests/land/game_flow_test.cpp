@@ -7,6 +7,7 @@
 #include "platform/camera/camera.h"
 #include "platform/input/pointer_colliders.h"
 #include "platform/services/analytics_client.h"
+#include "platform/services/engine_services.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/ui_events.h"
 #include "platform/ui/widgets.h"
@@ -22,17 +23,10 @@ struct GameWorld {
     GameWorld() {
         Log::SetEcho(false);
         engine.random().Seed(11);
-        engine.Install<Store>(std::make_unique<MemoryStoreBackend>()).AttachTo(engine);
-        engine.Install<Tweens>(engine);
-        engine.Install<Physics>(engine);
-        input = &engine.Install<Input>(engine);
-        engine.Install<UiEvents>(engine);
-        engine.Install<PointerColliders>(engine);
-        Particles::Of(engine);
-        InstallAudio(engine);
-        engine.Install<Haptics>().AttachTo(engine);
-        engine.Install<AnalyticsClient>();
-        engine.Install<SpriteLibrary>();
+        ServiceBackends backends;
+        backends.store = std::make_unique<MemoryStoreBackend>();
+        InstallEngineServices(engine, std::move(backends));
+        input = &engine.Get<Input>();
         // A returning player: the guides are done, so the board fills freely.
         Store& store = engine.Get<Store>();
         store.SetInt("mergeTutorial_", 1);

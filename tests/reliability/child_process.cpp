@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -145,6 +146,16 @@ std::string ReadTextFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+std::string DataDir() {
+    const char* dir = std::getenv("HEXLAND_DATA_DIR");
+    return dir && *dir ? dir : HEXLAND_SOURCE_DIR "/data";
 }
 
 std::string SanitizerReport(const std::string& text) {

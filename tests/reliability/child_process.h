@@ -56,6 +56,11 @@ private:
 // The text of a file, empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 
+// The whole number in the environment variable `name`, or `fallback` when it is unset or empty.
+long EnvNumber(const char* name, long fallback);
+// The game's data folder: HEXLAND_DATA_DIR, or the tree's own data/.
+std::string DataDir();
+
 // The first line of `text` that an AddressSanitizer, LeakSanitizer or
 // UndefinedBehaviorSanitizer report starts with; empty when there is none.
 std::string SanitizerReport(const std::string& text);

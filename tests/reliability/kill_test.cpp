@@ -50,16 +50,6 @@ const char* NameOf(Moment m) {
     return "";
 }
 
-long EnvNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-std::string DataDir() {
-    const char* dir = std::getenv("HEXLAND_DATA_DIR");
-    return dir && *dir ? dir : HEXLAND_SOURCE_DIR "/data";
-}
-
 std::vector<std::string> GameCommand(const std::string& save, uint64_t seed) {
     return {HEXLAND_BINARY_DIR "/hexland", "--headless", "--save",  save,       "--seed",
             std::to_string(seed),          "--data",     DataDir(), "--script", "-"};

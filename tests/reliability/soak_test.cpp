@@ -35,16 +35,6 @@ constexpr long kPerStoredKeyBytes = 3 * 1024;
 constexpr long kPerStoredKeyBytes = 1024;
 #endif
 
-long EnvNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-std::string DataDir() {
-    const char* dir = std::getenv("HEXLAND_DATA_DIR");
-    return dir && *dir ? dir : HEXLAND_SOURCE_DIR "/data";
-}
-
 // The sanitizer's freed-memory quarantine is kept small, so that the resident
 // memory measures what the game holds rather than the quarantine filling up.
 std::string SanitizerOptions() {

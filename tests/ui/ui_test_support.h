@@ -25,6 +25,7 @@
 #include "platform/input/pointer_colliders.h"
 #include "platform/physics/physics.h"
 #include "platform/services/analytics_client.h"
+#include "platform/services/engine_services.h"
 #include "platform/services/haptics.h"
 #include "platform/store/memory_backend.h"
 #include "platform/store/store.h"
@@ -45,17 +46,9 @@ using Saved = std::map<std::string, StoreValue>;
 
 // The engine services of a headless run, with `saved` as the earlier progress.
 inline void InstallHeadless(Engine& engine, Saved saved) {
-    engine.Install<Store>(std::make_unique<MemoryStoreBackend>(std::move(saved))).AttachTo(engine);
-    engine.Install<Tweens>(engine);
-    engine.Install<Physics>(engine);
-    engine.Install<Input>(engine).SetScreenSize(1080, 1920);
-    engine.Install<UiEvents>(engine);
-    engine.Install<PointerColliders>(engine);
-    Particles::Of(engine);
-    InstallAudio(engine);
-    engine.Install<Haptics>().AttachTo(engine);
-    engine.Install<AnalyticsClient>();
-    engine.Install<SpriteLibrary>();
+    ServiceBackends backends;
+    backends.store = std::make_unique<MemoryStoreBackend>(std::move(saved));
+    InstallEngineServices(engine, std::move(backends));
 }
 
 inline content::GameData ShippedData() {
