@@ -2,8 +2,7 @@
 
 namespace hex::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aRow0;
 layout(location = 2) in vec4 aRow1;
 layout(location = 3) in vec4 aRow2;
@@ -25,8 +24,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kMeshFragment = R"(in vec3 vWorld;
 in vec3 vLocal;
 flat in vec4 vColor;
 flat in vec4 vOutline;
@@ -98,8 +96,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kShadowVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aRow0;
 layout(location = 2) in vec4 aRow1;
 layout(location = 3) in vec4 aRow2;
@@ -111,12 +108,10 @@ void main() {
 }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-void main() {}
+const char* const kShadowFragment = R"(void main() {}
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+const char* const kParticleVertex = R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCenterSize;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aRotationShape;
@@ -138,8 +133,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kParticleFragment = R"(in vec2 vUv;
 flat in vec4 vColor;
 flat in int vShape;
 out vec4 fragColor;

@@ -7,9 +7,13 @@
 namespace hex {
 namespace {
 
+// The GLSL version line, written once: every shader source starts after it.
+constexpr const char* kShaderPrelude = "#version 330 core\n";
+
 GLuint Compile(GLenum stage, const char* source, const char* name, std::string* error) {
     const GLuint shader = gl::CreateShader(stage);
-    gl::ShaderSource(shader, 1, &source, nullptr);
+    const char* sources[] = {kShaderPrelude, source};
+    gl::ShaderSource(shader, 2, sources, nullptr);
     gl::CompileShader(shader);
     GLint ok = 0;
     gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);

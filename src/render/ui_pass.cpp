@@ -14,8 +14,7 @@
 namespace hex {
 namespace {
 
-const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec4 aClip;
+const char* const kUiVertex = R"(layout(location = 0) in vec4 aClip;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aField;
@@ -31,8 +30,7 @@ void main() {
 )";
 
 // Colours are sRGB with straight alpha and blend as they are, as designers expect.
-const char* const kUiFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kUiFragment = R"(in vec2 vUv;
 in vec4 vColor;
 in float vField;
 uniform sampler2D uAtlas;
