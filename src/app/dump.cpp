@@ -126,6 +126,7 @@ std::vector<std::pair<std::string, GameObject*>> UiFieldObjects() {
     HEX_FIELD(stateImage);
     HEX_FIELD(startButton);
     HEX_FIELD(continueButton);
+    HEX_FIELD(restartButton);
     HEX_FIELD(coinsStartPosTransform);
     HEX_FIELD(coinsTransfrom);
     HEX_FIELD(coinsText);

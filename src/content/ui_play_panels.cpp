@@ -61,6 +61,7 @@ void BuildPlayScreen(UiParts& parts) {
     Button& restart = IconButton(scene, "OnClickRestartButton", screen.transform(), kTopRight,
                                  glm::vec2(-95.0f, -95.0f), 130.0f, kRestartSprite, kPanel, kText);
     Bind(restart, ui, &UIController::RestartLevel);
+    ui.restartButton = Ref<Button>(&restart);
 
     RectTransform& board =
         Place(scene, "mergePosPanel", parts.canvas, kBottom, kBoardCentre, kBoardSize);

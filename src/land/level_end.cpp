@@ -33,6 +33,7 @@ void MergeGamePlay::CheckWinning() {
         ui->RefreshWinBar(total, finished, fill);
     }
     if (_currenNumberOfElementToWin <= 0) {
+        if (UIController* ui = UIController::instance.get()) ui->LockRestart();
         StartCoroutine(SaveLandsCor());
         isMergeGameOn = false;
     }

@@ -68,10 +68,10 @@ void UIController::OnClickCommonPanelButton(int panelId) {
         Show(cardGamepanel, true);
         RefreshCardsButton();
         merge->SetEnterToCardAtStart(0);
-        if (!merge->IsEnterCardPanelTutorialDone()) {
-            merge->StartCardPanelTutorial();
-            merge->SetEnterCardPanelTutoriaDone();
-        }
+        // Every visit before the guided first upgrade is done points the hand
+        // at the first card, also after a visit that a closed game cut short.
+        if (!merge->IsCardTutorialDone()) merge->StartCardPanelTutorial();
+        if (!merge->IsEnterCardPanelTutorialDone()) merge->SetEnterCardPanelTutoriaDone();
         return;
     }
     RefreshCommonPanel(panelId);

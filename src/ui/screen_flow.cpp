@@ -40,6 +40,8 @@ Sequence UIController::StartTheGameCoRoutine() {
     Show(commonMainMenuPanel, false);
     co_await WaitSeconds(0.25);
     Show(inGamePanel, true);
+    // The board belongs to the play screen; the main menu does not show it.
+    Show(mergePosPanel, true);
     if (MergeGamePlay* merge = ui_detail::MergeOf(*this)) merge->StartMergeGame();
     if (GameManager* game = GameManager::instance.get()) game->isGameOn = true;
     if (Analytics* analytics = Analytics::instance.get()) {
@@ -120,7 +122,18 @@ void UIController::NextLevel() {
 }
 
 void UIController::RestartLevel() {
+    // A reload between the win and the level-end save would throw the win away.
+    if (_restartLocked) return;
     if (GameManager* game = GameManager::instance.get()) game->RestartLevel(0.1f);
+}
+
+}  // namespace hex
+
+namespace hex {
+
+void UIController::LockRestart() {
+    _restartLocked = true;
+    Show(restartButton, false);
 }
 
 }  // namespace hex

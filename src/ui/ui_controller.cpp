@@ -31,6 +31,7 @@ void UIController::Start() {
     Show(endOfAreaWinPanel, false);
     Show(inGamePanel, false);
     Show(cardGamepanel, false);
+    Show(mergePosPanel, false);
     Show(commonMainMenuPanel, true);
 
     ToggleConfirmUpgradePanel(false, false);

@@ -52,6 +52,7 @@ public:
     std::vector<std::string> statesNameList;  // one name per state, written on the name picture
     Ref<Button> startButton;
     Ref<Button> continueButton;
+    Ref<Button> restartButton;  // the play screen's restart control
     Ref<MergeGamePlay> _mergeGamePlay;
 
     // Coin counter and money flight.
@@ -106,6 +107,10 @@ public:
     void OnClickContinueButton();
     void NextLevel();
     void RestartLevel();
+    // The level is won: from now until the scene reloads the restart control is
+    // hidden and does nothing, so the win is always saved.
+    void LockRestart();
+    bool isRestartLocked() const { return _restartLocked; }
 
     // The land choice panel.
     void ToggleLandChoice(bool enable);
@@ -185,6 +190,7 @@ private:
     bool _canPressUpgradeCard = true;
     int _currentUpgradeElementPrice = 0;
     bool _canPressConfirm = false;
+    bool _restartLocked = false;
     glm::vec3 _confirmUpgradePanel{0.0f};  // kept as authored; nothing reads it
     TileType _tileTypeToUnlock = TileType::NONE;
     int _startEolUnlockElementPercentage = 0;

@@ -139,6 +139,8 @@ struct LandWorld {
         game->_numberOfElementToWin = elementsToWin;
         game->_currenNumberOfElementToWin = elementsToWin;
         Frame();
+        // The interface's first frame shows the main menu; play shows the board.
+        boardPanel->SetActive(true);
     }
 
     void Frame(int count = 1) {
