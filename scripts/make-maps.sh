@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rebuilds every shipped hex map: data/maps/NAME.desc.json becomes
+# Rebuilds every shipped hex map (and the test fixtures' maps under
+# tests/data/*/maps): data/maps/NAME.desc.json becomes
 # data/maps/NAME.json through the hexland-map command. The descriptions carry
 # their seeds, so an unchanged description rewrites the same bytes.
 #   scripts/make-maps.sh [--build-dir DIR]
@@ -19,7 +20,7 @@ fi
 cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland-map
 
 shopt -s nullglob
-descriptions=("$here"/data/maps/*.desc.json)
+descriptions=("$here"/data/maps/*.desc.json "$here"/tests/data/*/maps/*.desc.json)
 if [ ${#descriptions[@]} -eq 0 ]; then
   echo "make-maps.sh: no data/maps/*.desc.json to build" >&2
   exit 1

@@ -20,7 +20,7 @@ HostConfig Headless(const std::string& savePath = {}) {
     HostConfig config;
     config.seed = 7;
     config.savePath = savePath;
-    config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+    config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
     return config;
 }
 

@@ -70,7 +70,7 @@ TEST(DamagedSaves, EveryOneLoadsAndPlaysOn) {
         const std::string script = DamagedSaveScript(static_cast<unsigned>(seed));
         HostConfig config;
         config.seed = static_cast<uint64_t>(seed);
-        config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+        config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
         GameHost host;
         std::string error;
         ASSERT_TRUE(host.Start(config, &error)) << error;

@@ -23,7 +23,7 @@ TEST(NewElementPanel, NamesTheUnlockedElement) {
 
     HostConfig config;
     config.seed = 7;
-    config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+    config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
     GameHost host;
     std::string error;
     ASSERT_TRUE(host.Start(config, &error)) << error;

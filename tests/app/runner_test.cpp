@@ -15,7 +15,7 @@ namespace {
 HostConfig Headless(uint64_t seed = 7) {
     HostConfig config;
     config.seed = seed;
-    config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+    config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
     return config;
 }
 

@@ -37,7 +37,7 @@ protected:
     void Start(const std::string& save) {
         HostConfig config;
         config.savePath = save;
-        config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+        config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
         std::string error;
         ASSERT_TRUE(host_.Start(config, &error)) << error;
         host_.Frame();
@@ -82,7 +82,7 @@ TEST_F(SaveNoticeTest, AHealthySaveSaysNothingAndAnUnwritableOneSaysSo) {
     GameHost unwritable;
     HostConfig config;
     config.savePath = "/proc/hexland-no-such-folder/save.db";  // not even root can write there
-    config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+    config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
     std::string error;
     ASSERT_TRUE(unwritable.Start(config, &error)) << error;
     unwritable.Frame();
@@ -94,7 +94,7 @@ TEST_F(SaveNoticeTest, AHealthySaveSaysNothingAndAnUnwritableOneSaysSo) {
 TEST_F(SaveNoticeTest, ASecondGameOnTheSameSaveIsTurnedAwayUntilTheFirstEnds) {
     HostConfig config;
     config.savePath = (dir_ / "save.db").string();
-    config.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+    config.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
     std::string error;
     auto first = std::make_unique<GameHost>();
     ASSERT_TRUE(first->Start(config, &error)) << error;

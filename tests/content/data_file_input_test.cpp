@@ -27,7 +27,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     void Reset() {
         fs::remove_all(dir);
-        fs::copy(fs::path(HEXLAND_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
+        fs::copy(fs::path(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
     }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;

@@ -16,7 +16,7 @@ protected:
         dir = fs::temp_directory_path() / ("hexland-data-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        fs::copy(fs::path(HEXLAND_SOURCE_DIR) / "data", dir, fs::copy_options::recursive);
+        fs::copy(fs::path(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& name, const std::string& text) {

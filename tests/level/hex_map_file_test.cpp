@@ -134,16 +134,39 @@ TEST_F(HexMapFileTest, OneSeedWritesTheSameBytesAndAnotherSeedOnlyOtherHeights) 
     }
 }
 
-TEST_F(HexMapFileTest, TheShippedMapIsWhatItsDescriptionBuilds) {
-    const fs::path maps = fs::path(HEXLAND_SOURCE_DIR) / "data" / "maps";
-    MapDescription description;
+// Every map beside a description, shipped or a test fixture, is what its
+// description builds today.
+TEST_F(HexMapFileTest, EveryMapIsWhatItsDescriptionBuilds) {
+    std::vector<fs::path> descriptions;
+    std::vector<fs::path> folders = {fs::path(HEXLAND_SOURCE_DIR) / "data" / "maps"};
+    for (const auto& fixture : fs::directory_iterator(fs::path(HEXLAND_SOURCE_DIR) / "tests" / "data")) {
+        if (fs::is_directory(fixture.path() / "maps")) folders.push_back(fixture.path() / "maps");
+    }
+    for (const fs::path& folder : folders) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > 10 && name.ends_with(".desc.json")) descriptions.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(descriptions.size(), 2u);
+    for (const fs::path& path : descriptions) {
+        SCOPED_TRACE(path.string());
+        MapDescription description;
+        content::MapDef map;
+        std::string error;
+        ASSERT_TRUE(ReadMapDescription(path.string(), &description, &error)) << error;
+        ASSERT_TRUE(BuildMap(description, &map, &error)) << error;
+        const std::string name = path.filename().string();
+        const fs::path built = path.parent_path() / (name.substr(0, name.size() - 10) + ".json");
+        EXPECT_EQ(MapFileText(map), ReadAll(built))
+            << built.string() << " is stale: run scripts/make-maps.sh";
+    }
+}
+
+TEST_F(HexMapFileTest, TheFixtureMapHasFourAreasOf35) {
     content::MapDef map;
     std::string error;
-    ASSERT_TRUE(ReadMapDescription((maps / "valley.desc.json").string(), &description, &error))
-        << error;
-    ASSERT_TRUE(BuildMap(description, &map, &error)) << error;
-    EXPECT_EQ(MapFileText(map), ReadAll(maps / "valley.json"))
-        << "data/maps/valley.json is stale: run scripts/make-maps.sh";
+    ASSERT_TRUE(content::LoadMap(HEXLAND_TEST_DATA_DIR "/maps/valley.json", &map, &error)) << error;
     ASSERT_EQ(map.areas.size(), 4u);
     for (const content::AreaDef& area : map.areas) {
         EXPECT_EQ(area.hexes.size(), 35u) << area.name;

@@ -155,7 +155,7 @@ long EnvNumber(const char* name, long fallback) {
 
 std::string DataDir() {
     const char* dir = std::getenv("HEXLAND_DATA_DIR");
-    return dir && *dir ? dir : HEXLAND_SOURCE_DIR "/data";
+    return dir && *dir ? dir : HEXLAND_TEST_DATA_DIR;
 }
 
 std::string SanitizerReport(const std::string& text) {

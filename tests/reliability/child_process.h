@@ -58,7 +58,7 @@ std::string ReadTextFile(const std::string& path);
 
 // The whole number in the environment variable `name`, or `fallback` when it is unset or empty.
 long EnvNumber(const char* name, long fallback);
-// The game's data folder: HEXLAND_DATA_DIR, or the tree's own data/.
+// The game's data folder: HEXLAND_DATA_DIR, or the tests' fixture.
 std::string DataDir();
 
 // The first line of `text` that an AddressSanitizer, LeakSanitizer or

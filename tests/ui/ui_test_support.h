@@ -54,7 +54,7 @@ inline void InstallHeadless(Engine& engine, Saved saved) {
 inline content::GameData ShippedData() {
     content::GameData data;
     std::string error;
-    EXPECT_TRUE(content::LoadGameData(HEXLAND_SOURCE_DIR "/data", &data, &error)) << error;
+    EXPECT_TRUE(content::LoadGameData(HEXLAND_TEST_DATA_DIR, &data, &error)) << error;
     return data;
 }
 

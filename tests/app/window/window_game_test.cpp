@@ -49,7 +49,7 @@ protected:
         options.seed = 7;
         options.seedGiven = true;
         options.savePath = (dir_ / "save.db").string();
-        options.dataDir = std::string(HEXLAND_SOURCE_DIR) + "/data";
+        options.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
         std::string error;
         ASSERT_TRUE(game_.Start(options, &error)) << error;
     }
@@ -221,7 +221,7 @@ TEST(WindowGameStart, ABrokenDataFileIsNamedWithTheWindowOpenAndNoHintAboutDispl
     test::UseOffscreenVideo();
     const fs::path dir = fs::temp_directory_path() / ("hexland-broken-data-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::copy(std::string(HEXLAND_SOURCE_DIR) + "/data", dir, fs::copy_options::recursive);
+    fs::copy(std::string(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
     std::ofstream(dir / "elements.json") << "{\"elements\": [ {\"name\": ";
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
     Options options;
