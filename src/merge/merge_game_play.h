@@ -12,6 +12,7 @@
 #include "model/element.h"
 #include "model/instance_slot.h"
 #include "model/tile_type.h"
+#include "merge/tile_list.h"
 #include "platform/core/engine.h"
 
 namespace hex {
@@ -64,7 +65,7 @@ class MergeGamePlay : public Component {
     std::vector<int> _currentElementIDList;    // the level's element IDs, one per final item
     std::vector<int> _indexElementIDToStopCheckList;  // entries that have spawned out
     std::vector<int> _indexElementIDToUseList;        // entries base items are drawn from
-    std::vector<Ref<TileInformation>>* _tilesList;    // the current area's hexagons (the level's list)
+    TileList _tilesList;                       // the current area's hexagons (the level's list)
     int _numberOfElementToWin = 0;
     int _currenNumberOfElementToWin = 0;
     Ref<TileInformation> _currenTileInfoToChangeLand;  // target of the pending land change
@@ -82,8 +83,8 @@ class MergeGamePlay : public Component {
     bool tutorialFillPos = false;              // the tutorial board has been laid out
     int moneyPerStarCurrentLevel = 0;
 
-    MergeGamePlay();
-    MergeGamePlay(const MergeGamePlay& other);
+    MergeGamePlay() = default;
+    MergeGamePlay(const MergeGamePlay& other) = default;
 
     // Takes the instance slot.
     void Awake() override;
@@ -185,7 +186,6 @@ class MergeGamePlay : public Component {
     Sequence SaveLandsCor();
     void StartPlayButtonTutorial();
 
-    std::vector<Ref<TileInformation>> ownTiles_;  // the list until a level hands over its own
     std::vector<TileType> reportedElementLevels_;  // elements whose stored level was too high, told once
 };
 

@@ -11,63 +11,6 @@
 
 namespace hex {
 
-MergeGamePlay::MergeGamePlay() : _tilesList(&ownTiles_) {}
-
-// Every field is carried over; the hexagon list is the copy's own unless the
-// original had been handed a level's list, which the copy then shares too.
-MergeGamePlay::MergeGamePlay(const MergeGamePlay& other)
-    : Component(other),
-      neighborChangeSpeed(other.neighborChangeSpeed),
-      offsetFinalItemOverLand(other.offsetFinalItemOverLand),
-      landDetectorPrefab(other.landDetectorPrefab),
-      upgradeElementPriceRate(other.upgradeElementPriceRate),
-      allElementList(other.allElementList),
-      mergePosControllerList(other.mergePosControllerList),
-      allItemAvailableList(other.allItemAvailableList),
-      itemHolderTransform(other.itemHolderTransform),
-      selectedItemTransform(other.selectedItemTransform),
-      offsetLastItemUI(other.offsetLastItemUI),
-      lockedAreaPrefab(other.lockedAreaPrefab),
-      prvlockedAreaPrefab(other.prvlockedAreaPrefab),
-      lockedTilesList(other.lockedTilesList),
-      unLockedTilesList(other.unLockedTilesList),
-      peopleHexaList(other.peopleHexaList),
-      _cameraManager(other._cameraManager),
-      _uiController(other._uiController),
-      newElementPS(other.newElementPS),
-      dustFX(other.dustFX),
-      mergePS(other.mergePS),
-      finalMergePS(other.finalMergePS),
-      ambientFXParent(other.ambientFXParent),
-      birdsFX(other.birdsFX),
-      arrowAboveAreaPrefab(other.arrowAboveAreaPrefab),
-      tutorialHandTransform(other.tutorialHandTransform),
-      mergeTutorialElementID(other.mergeTutorialElementID),
-      numberOfItemInMergeTutorial(other.numberOfItemInMergeTutorial),
-      isMergeGameOn(other.isMergeGameOn),
-      _currentFinalObject(other._currentFinalObject),
-      _currentElementIDList(other._currentElementIDList),
-      _indexElementIDToStopCheckList(other._indexElementIDToStopCheckList),
-      _indexElementIDToUseList(other._indexElementIDToUseList),
-      _tilesList(other._tilesList == &other.ownTiles_ ? &ownTiles_ : other._tilesList),
-      _numberOfElementToWin(other._numberOfElementToWin),
-      _currenNumberOfElementToWin(other._currenNumberOfElementToWin),
-      _currenTileInfoToChangeLand(other._currenTileInfoToChangeLand),
-      _itemControllerToChangeLand(other._itemControllerToChangeLand),
-      _currentTileTypeToChangeLand(other._currentTileTypeToChangeLand),
-      _canHoldNewItem(other._canHoldNewItem),
-      _currentNeighborsTileInfo(other._currentNeighborsTileInfo),
-      _currentDetectorLandSize(other._currentDetectorLandSize),
-      canDragItems(other.canDragItems),
-      playerDragingItem(other.playerDragingItem),
-      _arrow(other._arrow),
-      mergeTutorialItemId(other.mergeTutorialItemId),
-      isDropFinalItemTutorialDone(other.isDropFinalItemTutorialDone),
-      currentConfirmedTileInfoTransform(other.currentConfirmedTileInfoTransform),
-      tutorialFillPos(other.tutorialFillPos),
-      moneyPerStarCurrentLevel(other.moneyPerStarCurrentLevel),
-      ownTiles_(other.ownTiles_) {}
-
 void MergeGamePlay::Start() {
     mergeTutorialItemId = 0;
     isDropFinalItemTutorialDone = IsMergeTutorialDone();

@@ -125,7 +125,7 @@ TEST(MergeControllerCopy, ACopyKeepsItsValuesAndAHexagonListOfItsOwn) {
     EXPECT_EQ(copy.numberOfItemInMergeTutorial, 9);
     EXPECT_EQ(copy.mergePosControllerList, original.mergePosControllerList);
     EXPECT_EQ(copy.allElementList.size(), original.allElementList.size());
-    EXPECT_NE(copy._tilesList, original._tilesList);
+    EXPECT_NE(copy._tilesList.get(), original._tilesList.get());
     EXPECT_TRUE(copy.tiles().empty());
 
     // Once a level has handed its list over, a copy shares that list too.
