@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "model/hex_coord.h"
+
 namespace hex::content {
 namespace {
 
@@ -321,9 +323,8 @@ bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
 }
 
 glm::vec3 MapDef::Position(const HexDef& h) const {
-    const float shift = (h.row % 2 != 0) ? hexSizeX * 0.5f : 0.0f;
-    return {origin.x + shift + hexSizeX * static_cast<float>(h.col), h.height,
-            origin.y + hexSizeZ * static_cast<float>(h.row)};
+    const HexCoord cell{h.col, h.row};
+    return {cell.CenterX(origin.x, hexSizeX), h.height, cell.CenterZ(origin.y, hexSizeZ)};
 }
 
 bool IsLandTypeName(const std::string& name) {

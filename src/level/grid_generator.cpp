@@ -1,5 +1,6 @@
 #include "level/grid_generator.h"
 
+#include "model/hex_coord.h"
 #include "model/tile_information.h"
 #include "platform/core/log.h"
 
@@ -25,12 +26,11 @@ void GridGenerator::GenerateGrid() {
         startingPoint ? startingPoint->transform().position() : transform().position();
     const GameObject& prefab = *hexPrefab;
     for (int row = 0; row < rows; ++row) {
-        const float shift = (row % 2 == 0) ? 0.0f : hexSizeX * 0.5f;
         for (int column = 0; column < columns; ++column) {
+            const HexCoord cell{column, row};
             // One draw per hexagon, in spawn order, so a seed repeats the whole grid.
-            const glm::vec3 position{origin.x + shift + hexSizeX * static_cast<float>(column),
-                                     random.Range(minY, maxY),
-                                     origin.z + hexSizeZ * static_cast<float>(row)};
+            const glm::vec3 position{cell.CenterX(origin.x, hexSizeX), random.Range(minY, maxY),
+                                     cell.CenterZ(origin.z, hexSizeZ)};
             GameObject& hexagon = scene().Instantiate(
                 prefab, position, prefab.transform().localRotation(), &transform());
             // A prefab that already carries one keeps it, so Calculate dresses it once.

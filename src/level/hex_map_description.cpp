@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "level/hex_map_file.h"
+#include "model/hex_coord.h"
 
 namespace hex {
 namespace {
@@ -18,15 +19,6 @@ using nlohmann::json;
 constexpr int kMaxGridSide = 10000;
 constexpr long kMaxGridCells = 200000;
 constexpr int kMaxDiscRadius = 1000;
-
-// Steps between two cells of the staggered grid (odd rows shifted by half a
-// column to +x): in axial coordinates, where hexagon distance is plain.
-int HexDistance(int columnA, int rowA, int columnB, int rowB) {
-    auto axialQ = [](int column, int row) { return column - (row - (row & 1)) / 2; };
-    const int dq = axialQ(columnA, rowA) - axialQ(columnB, rowB);
-    const int dr = rowA - rowB;
-    return (std::abs(dq) + std::abs(dr) + std::abs(dq + dr)) / 2;
-}
 
 // Reads fields of the description, remembering the first fault with its place.
 class DescriptionReader {
@@ -204,7 +196,7 @@ void ReadRule(DescriptionReader& r, const json& entry, const std::string& at, in
         // A disc is a shape: the part that falls outside the area is cut off.
         for (int row = area.firstRow; r.ok() && row <= area.lastRow; ++row) {
             for (int column = 0; column < columns; ++column) {
-                if (HexDistance(column, row, center.first, center.second) <= radius) {
+                if (HexCoord::Distance({column, row}, {center.first, center.second}) <= radius) {
                     rule->cells.push_back({column, row});
                 }
             }

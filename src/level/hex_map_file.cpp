@@ -8,6 +8,7 @@
 
 #include "level/generate_parent_for_hexa.h"
 #include "level/grid_generator.h"
+#include "model/hex_coord.h"
 #include "model/tile_data.h"
 #include "model/tile_information.h"
 #include "platform/core/engine.h"
@@ -37,14 +38,10 @@ GameObject& VisualTemplate(Scene& scene, TileType type, bool unlocked) {
 
 // Row and column of a hexagon from its place on the staggered grid.
 std::pair<int, int> GridCell(const MapDescription& d, const glm::vec3& position) {
-    const float sizeX = static_cast<float>(d.hexSizeX);
-    const float sizeZ = static_cast<float>(d.hexSizeZ);
-    const int row =
-        static_cast<int>(std::lround((position.z - static_cast<float>(d.originZ)) / sizeZ));
-    const float shift = (row % 2 == 0) ? 0.0f : sizeX * 0.5f;
-    const int column =
-        static_cast<int>(std::lround((position.x - static_cast<float>(d.originX) - shift) / sizeX));
-    return {column, row};
+    const HexCoord cell = HexCoord::Nearest(
+        position.x, position.z, static_cast<float>(d.originX), static_cast<float>(d.originZ),
+        static_cast<float>(d.hexSizeX), static_cast<float>(d.hexSizeZ));
+    return {cell.column, cell.row};
 }
 
 const char kUsage[] =
