@@ -135,11 +135,15 @@ TEST(CameraManagerTest, ArrivalAfterPointEightSecondsSetsCamInPosAndEnablesContr
     // The play anchor moves to the level's position at once, without clamping.
     EXPECT_EQ(world.anchor(), area);
     EXPECT_EQ(world.manager->currenCamParent.get(), world.play);
-    world.Seconds(0.75);  // the flight starts a frame after the call and lasts 0.8 s
+    // The flight starts a frame after the call and lasts 0.8 s (24 frames) from
+    // there: not in place 24 frames after the call, in place one frame later.
+    world.Frame(24);
     EXPECT_FALSE(world.manager->camInPos());
-    const float halfway = world.camera->fieldOfView;
-    EXPECT_GT(halfway, 60.0f);
-    world.Seconds(0.1);
+    EXPECT_FALSE(world.manager->canMoveCam());
+    const float almost = world.camera->fieldOfView;
+    EXPECT_GT(almost, 60.0f);
+    EXPECT_LT(almost, 70.0f);
+    world.Frame(1);
     EXPECT_TRUE(world.manager->camInPos());
     EXPECT_TRUE(world.manager->canMoveCam());
     EXPECT_NEAR(world.camera->fieldOfView, 70.0f, 1e-4f);

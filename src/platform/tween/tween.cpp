@@ -78,6 +78,7 @@ Tween Tweens::Add(std::unique_ptr<TweenCore> core, float duration) {
     core->id = nextId_++;
     core->duration = std::max(duration, 0.0f);
     core->ease = defaultEase_;
+    core->bornFrame = engine_.time().frameCount;
     const uint64_t id = core->id;
     records_.push_back(std::move(core));
     return Tween(this, id);
@@ -140,6 +141,13 @@ void Tweens::Advance(TweenCore& t, double dt) {
         t.finished = true;  // the target is gone: die quietly, never touching it
         return;
     }
+    if (t.bornFrame == engine_.time().frameCount) {
+        // Created earlier in this frame: none of its time has passed yet, so its
+        // clock starts with the next frame's step.
+        t.bornFrame = -1;
+        return;
+    }
+    t.bornFrame = -1;
     if (!t.started) {
         t.delayElapsed += dt;
         if (t.delayElapsed + kTimeEpsilon < t.delay) return;

@@ -6,8 +6,10 @@
 //     tweens.Scale(panel, glm::vec3(1.0f), 0.2f).SetEase(Ease::Linear).OnComplete(Open);
 //
 // Timing rules the game relies on:
-// - A tween created before the tween step of a frame advances in that frame;
-//   one created during the tween step (in a callback) advances from the next.
+// - A tween's clock starts when it is created: one created during a frame
+//   (before, in or after its tween step) first advances in the next frame, by
+//   that frame's time, so a tween of d seconds reaches its end on the first
+//   frame at which d seconds have passed since it was created, never before.
 // - The start value is read when the tween starts, after its delay; time left
 //   over from the delay carries into the tween.
 // - Speed-based: the duration argument is a speed, and the tween lasts

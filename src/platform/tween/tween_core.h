@@ -43,6 +43,7 @@ struct TweenCore {
     std::function<void()> onComplete;
 
     // Run-time state.
+    int64_t bornFrame = -1;  // the frame it was created in, until its first tween step
     bool started = false;
     bool finished = false;  // completed or killed: never steps again
     double delayElapsed = 0.0;

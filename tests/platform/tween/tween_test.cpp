@@ -325,11 +325,22 @@ struct Starter : Component {
     Engine& engine() const { return *scene().engine(); }
 };
 
-TEST_F(TweenTest, TweenStartedEarlierInTheFrameAdvancesInThatFrame) {
+TEST_F(TweenTest, TweenStartedInAFrameFirstMovesInTheNextAndEndsOnTime) {
+    // 0.1 s from a per-frame call of frame 1: none of its time has passed in
+    // frame 1, a third in frame 2, and it ends in frame 4, 0.1 s after it began.
     GameObject& o = engine.scene().CreateObject("starter");
     o.AddComponent<Starter>().target = &value;
-    engine.Step(kFrame);  // Start and the first Update: the tween starts and moves one frame
-    EXPECT_NEAR(value, 1.0f / 3.0f, 1e-4f);
+    std::vector<float> seen;
+    for (int i = 0; i < 4; ++i) {
+        engine.Step(kFrame);
+        seen.push_back(value);
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 0.0f);
+    EXPECT_NEAR(seen[1], 1.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(seen[2], 2.0f / 3.0f, 1e-4f);
+    EXPECT_EQ(seen[3], 1.0f);
+    EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
 }  // namespace
