@@ -215,8 +215,10 @@ void BuildEffects(SceneContext& context, const MapFrame& frame) {
     MergeGamePlay& merge = *context.merge;
     merge.newElementPS = &Effect(scene, "newElementPS", ParticlePreset::Sparkle);
     merge.dustFX = &Effect(scene, "dustFX", ParticlePreset::Dust);
-    merge.mergePS = &Effect(scene, "mergePS", ParticlePreset::Sparkle);
-    merge.finalMergePS = &Effect(scene, "finalMergePS", ParticlePreset::Confetti);
+    // The board's merges have no particle effect (mergePS, finalMergePS stay
+    // empty): the board lies on a canvas one unit before the camera and is
+    // drawn over the world, so an effect born in a slot only flew out over
+    // the screen as a stray strip of confetti, growing as it came closer.
     merge.birdsFX = &Effect(scene, "birdsFX", ParticlePreset::Bird);
 
     GameObject& sky = scene.CreateObject("ambientFXParent");

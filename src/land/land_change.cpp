@@ -109,13 +109,18 @@ void MergeGamePlay::ChangeLandNow(TileType tileType, TileInformation& tileInfo, 
         return;
     }
     // Lift and replace: the old look rises, and the new one takes its place up
-    // there and drops back to where a look rests (the old one may be on its
-    // way up already, for an earlier change).
-    const float restY = created.transform().localPosition().y;
+    // there and drops back to the height the old one stood at. An old look
+    // already on its way up (for an earlier change) stood where it rose from.
+    const auto lifting = liftedFrom_.find(oldVisual.get());
+    const float restY =
+        lifting != liftedFrom_.end() ? lifting->second : oldVisual->transform().localPosition().y;
+    liftedFrom_[oldVisual.get()] = restY;
+    Ref<MergeGamePlay> self(this);
     tweens.LocalMoveY(*oldVisual, restY + kLift, kHalf)
         .SetEase(Ease::Linear)
-        .OnComplete([owner, &tweens, hexagonObject, oldVisual, newVisual, restY] {
-            if (!newVisual) return;  // a later change took over
+        .OnComplete([self, owner, &tweens, hexagonObject, oldVisual, newVisual, restY] {
+            if (!newVisual) return;  // a later change took over, and rests the look itself
+            if (MergeGamePlay* game = self.live()) game->liftedFrom_.erase(oldVisual.get());
             Show(newVisual);
             if (oldVisual.get()) newVisual->transform().SetPosition(oldVisual->transform().position());
             RetireOlderLooks(*owner, hexagonObject, newVisual);

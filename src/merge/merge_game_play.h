@@ -7,6 +7,7 @@
 // land/ (final items, land changes, win and level end), tutorial/ (guides).
 
 #include <glm/glm.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "model/element.h"
@@ -187,6 +188,8 @@ class MergeGamePlay : public Component {
     void StartPlayButtonTutorial();
 
     std::vector<TileType> reportedElementLevels_;  // elements whose stored level was too high, told once
+    // Looks on their way up in a lift-and-replace change, with the height each rose from.
+    std::unordered_map<const GameObject*, float> liftedFrom_;
 };
 
 }  // namespace hex

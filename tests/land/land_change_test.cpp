@@ -78,6 +78,25 @@ TEST_F(LandChangeTest, LiftAndReplaceRaisesTheOldLookAndDropsTheNewOneFromThere)
     EXPECT_EQ(tile.transform().childCount(), 1u);
 }
 
+// The new look comes to rest at the height the old one stood at, also when a
+// second change lifts a look that is still on its way up for the first.
+TEST_F(LandChangeTest, LiftAndReplaceRestsTheNewLookAtTheOldLooksHeight) {
+    for (const bool overlapping : {false, true}) {
+        SCOPED_TRACE(overlapping ? "a second change during the lift" : "one change");
+        TileInformation& tile = Hexagon();
+        FirstChild(tile).transform().SetLocalPosition(glm::vec3(0.0f, 0.3f, 0.0f));
+        world.game->ChangeLandNow(TileType::V2, tile, true, true, true);
+        if (overlapping) {
+            world.Seconds(0.1);
+            world.game->ChangeLandNow(TileType::V3, tile, true, true, true);
+        }
+        world.Seconds(0.5);
+        ASSERT_EQ(tile.transform().childCount(), 1u);
+        EXPECT_NEAR(FirstChild(tile).transform().localPosition().y, 0.3f, 1e-5f);
+        EXPECT_EQ(LandWorld::Visual(tile)->type, overlapping ? TileType::V3 : TileType::V2);
+    }
+}
+
 // Two changes of one hexagon that overlap (a second one within 0.15 s of the
 // first) end with one look, the last one asked for, in every animation.
 TEST_F(LandChangeTest, OverlappingChangesLeaveOneLookTheLatest) {
