@@ -1,8 +1,18 @@
 # Helpers that turn the source folders into one library per layer.
 
+# Warnings are errors where HEXLAND_WERROR is on (the project's own scripts and
+# CI); a player's build of a release with another compiler only warns.
 function(hex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wno-missing-field-initializers -Werror)
+                                           -Wno-missing-field-initializers)
+  # GCC 12 warns of overlapping copies inside std::string where there are none
+  # (GCC bug 105329, at -O3 above all); GCC 13 no longer does.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(HEXLAND_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # hex_add_layer(NAME DIRS dir... [EXCLUDE regex] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])

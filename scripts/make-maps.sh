@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXLAND_WERROR=ON >/dev/null
 fi
 cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland-map
 

@@ -12,5 +12,5 @@ fi
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$here/scripts/setup.sh" --no-build
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXLAND_WERROR=ON "${flags[@]}" >/dev/null
 cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland test_reliability >/dev/null
