@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what hexland needs on Debian 12 (when something is missing),
 # then configures and builds it.
-#   scripts/setup.sh [--build-dir DIR] [--sanitize] [--fuzz] [--no-build]
+#   scripts/setup.sh [--build-dir DIR] [--sanitize] [--fuzz] [--no-build] [--target T]
+# --target builds that target only (scripts/play.sh: the game, not its tests).
 # --fuzz configures build-fuzz (unless --build-dir names another) with clang 14
 # and the libFuzzer targets under fuzz/, and builds those targets.
 set -euo pipefail
@@ -12,12 +13,14 @@ build_dir_given=0
 sanitize=OFF
 fuzz=0
 do_build=1
+target=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-dir) build_dir=$2; build_dir_given=1; shift 2 ;;
     --sanitize) sanitize=ON; shift ;;
     --fuzz) fuzz=1; shift ;;
     --no-build) do_build=0; shift ;;
+    --target) target=(--target "$2"); shift 2 ;;
     *) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -29,6 +32,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles-dev
   xvfb xauth fonts-dejavu-core
   clang-14 libclang-rt-14-dev
+  locales
 )
 
 missing=()
@@ -48,12 +52,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# The number tests write coins under a German and an English locale.
+for l in de_DE en_US; do
+  if ! locale -a 2>/dev/null | grep -qix "$l.utf-\?8"; then
+    if [ "$(id -u)" -eq 0 ]; then
+      echo "setup: adding the locale $l.UTF-8"
+      localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    else
+      echo "setup: the locale $l.UTF-8 is missing (the number tests skip it); add it with:" >&2
+      echo "  sudo localedef -i $l -f UTF-8 $l.UTF-8" >&2
+    fi
+  fi
+done
+
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$fuzz" -eq 1 ]; then
   # libFuzzer comes with clang; the fuzz build holds the fuzz targets only.
   [ "$build_dir_given" -eq 1 ] || build_dir="$here/build-fuzz"
   CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DHEXLAND_FUZZ=ON -DHEXLAND_TESTS=OFF -DHEXLAND_BENCH=OFF >/dev/null
+    -DHEXLAND_FUZZ=ON -DHEXLAND_TESTS=OFF -DHEXLAND_BENCH=OFF -DHEXLAND_WERROR=ON >/dev/null
   [ "$do_build" -eq 1 ] || exit 0
   cmake --build "$build_dir" -j"$jobs" --target hexland_fuzzers
   exit 0
@@ -62,5 +79,5 @@ fi
 bench=ON
 [ "$sanitize" = ON ] && bench=OFF  # benchmarks are measured in the normal build only
 cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHEXLAND_SANITIZE="$sanitize" -DHEXLAND_BENCH="$bench" >/dev/null
-cmake --build "$build_dir" -j"$jobs"
+  -DHEXLAND_SANITIZE="$sanitize" -DHEXLAND_BENCH="$bench" -DHEXLAND_WERROR=ON >/dev/null
+cmake --build "$build_dir" -j"$jobs" "${target[@]}"

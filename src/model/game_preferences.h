@@ -125,10 +125,20 @@ public:
     // Reads a text written by DateTimeText; false when it is not one.
     static bool ParseDateTimeText(const std::string& text, DateTime& out);
 
-    // The short coin text: plain below 1000, else 1.5K, 2.3M, 2B (one decimal at most).
+    // The short coin text: plain below 1000, else 1.5K, 2.3M, 2B (one decimal at most),
+    // with the player's decimal separator (1,5K under a German locale).
     static std::string FormatNumberText(int Value);
     // The same for a float, with up to two decimals (1.23K).
     static std::string FormatNumberText(float Value);
+
+    // The decimal separator of the number texts. Until one is set, the numeric
+    // locale of the environment (LC_ALL, LC_NUMERIC, LANG) decides, read once.
+    static const std::string& DecimalSeparator();
+    // Sets the separator (empty: back to the environment's).
+    static void SetDecimalSeparator(std::string separator);
+    // The decimal separator of a locale ("" is the environment's); "." for C,
+    // POSIX and a locale that is not installed, with one log line for that.
+    static std::string LocaleDecimalSeparator(const std::string& locale);
 
     // Shuffles in place with the engine's random generator and returns the same list.
     static std::vector<std::string>& ReshuffleStringArray(std::vector<std::string>& texts);

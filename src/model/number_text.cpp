@@ -1,12 +1,17 @@
 // The short number texts of the coin label and the prices.
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "model/game_preferences.h"
+#include "platform/core/log.h"
 
 namespace hex {
 namespace {
@@ -40,7 +45,7 @@ void RoundTo(Decimal& d, int decimals) {
     const int keep = d.point + decimals;
     if (keep >= static_cast<int>(d.digits.size())) return;
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.point = 1;
         return;
     }
@@ -65,8 +70,9 @@ char DigitAt(const Decimal& d, int position) {
     return d.digits[static_cast<size_t>(position)];
 }
 
-// Plain notation with at most `decimals` digits after the point, no trailing zeros.
-std::string PlainText(const Decimal& d, int decimals) {
+// Plain notation with at most `decimals` digits after the point, no trailing
+// zeros, and `separator` for the point.
+std::string PlainText(const Decimal& d, int decimals, const std::string& separator) {
     std::string whole;
     for (int i = 0; i < d.point; ++i) whole.push_back(DigitAt(d, i));
     const size_t firstNonZero = whole.find_first_not_of('0');
@@ -77,7 +83,10 @@ std::string PlainText(const Decimal& d, int decimals) {
     const bool zero = whole == "0" && fraction.empty();
     std::string out = d.negative && !zero ? "-" : "";
     out += whole;
-    if (!fraction.empty()) out += "." + fraction;
+    if (!fraction.empty()) {
+        out += separator;
+        out += fraction;
+    }
     return out;
 }
 
@@ -95,7 +104,7 @@ std::string PatternText(float value, int decimals) {
     std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));
     Decimal d = FromScientific(buffer);
     RoundTo(d, decimals);
-    return PlainText(d, decimals);
+    return PlainText(d, decimals, GamePreferences::DecimalSeparator());
 }
 
 // The default text of a float: the shortest digits that read back as the same
@@ -112,17 +121,57 @@ std::string DefaultText(float value) {
     if (d.point > kPlainDigits || d.point < -3) {
         std::string out = d.negative ? "-" : "";
         out.push_back(d.digits[0]);
-        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+        if (d.digits.size() > 1) {
+            out += GamePreferences::DecimalSeparator();
+            out.append(d.digits, 1);
+        }
         const int exponent = d.point - 1;
         char tail[16];
         std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return out + tail;
     }
     const int decimals = static_cast<int>(d.digits.size()) - d.point;
-    return PlainText(d, decimals > 0 ? decimals : 0);
+    return PlainText(d, decimals > 0 ? decimals : 0, GamePreferences::DecimalSeparator());
+}
+
+std::optional<std::string>& ChosenSeparator() {
+    static std::optional<std::string> chosen;
+    return chosen;
 }
 
 }  // namespace
+
+std::string GamePreferences::LocaleDecimalSeparator(const std::string& locale) {
+    // A locale object of its own: the program's global locale stays "C", so
+    // every other text and number the game reads or writes is unaffected.
+    locale_t numeric = newlocale(LC_NUMERIC_MASK, locale.c_str(), static_cast<locale_t>(0));
+    if (numeric == static_cast<locale_t>(0)) {
+        const char* named = std::getenv("LC_ALL");
+        if (!named || !*named) named = std::getenv("LC_NUMERIC");
+        if (!named || !*named) named = std::getenv("LANG");
+        Log::Write("Numbers: the locale " + (locale.empty() ? std::string(named ? named : "") : locale) +
+                   " is not installed; numbers are written with a decimal point");
+        return ".";
+    }
+    const char* radix = nl_langinfo_l(RADIXCHAR, numeric);
+    std::string separator = radix && *radix ? radix : ".";
+    freelocale(numeric);
+    return separator;
+}
+
+const std::string& GamePreferences::DecimalSeparator() {
+    std::optional<std::string>& chosen = ChosenSeparator();
+    if (!chosen) chosen = LocaleDecimalSeparator("");
+    return *chosen;
+}
+
+void GamePreferences::SetDecimalSeparator(std::string separator) {
+    if (separator.empty()) {
+        ChosenSeparator().reset();
+    } else {
+        ChosenSeparator() = std::move(separator);
+    }
+}
 
 std::string GamePreferences::FormatNumberText(int Value) {
     if (Value < 1000) return std::to_string(Value);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,6 +14,13 @@
 
 namespace hex {
 namespace {
+
+// Every case below is written with a decimal point, whatever the machine's locale.
+class PointSeparator : public ::testing::Environment {
+public:
+    void SetUp() override { GamePreferences::SetDecimalSeparator("."); }
+};
+const auto* const kPointSeparator = ::testing::AddGlobalTestEnvironment(new PointSeparator);
 
 struct IntCase {
     int value;
@@ -75,6 +85,71 @@ TEST(FormatNumberText, FloatsShortenWithTwoDecimalsAtMost) {
     for (const auto& c : cases) {
         EXPECT_EQ(GamePreferences::FormatNumberText(c.value), c.text) << c.value;
     }
+}
+
+struct SeparatorCase {
+    const char* separator;
+    float value;
+    bool whole;  // formatted as an int
+    const char* text;
+};
+
+TEST(FormatNumberText, WritesTheDecimalSeparatorItIsGiven) {
+    const SeparatorCase cases[] = {
+        {",", 1500, true, "1,5K"},       {",", 2300000, true, "2,3M"},  {",", 1234.5f, false, "1,23K"},
+        {",", 12.5f, false, "12,5"},     {",", 2000, true, "2K"},       {".", 1500, true, "1.5K"},
+        {"\u066B", 1500, true, "1\u066B5K"},  // a separator of more than one byte (Arabic)
+    };
+    for (const auto& c : cases) {
+        GamePreferences::SetDecimalSeparator(c.separator);
+        const std::string text = c.whole ? GamePreferences::FormatNumberText(static_cast<int>(c.value))
+                                         : GamePreferences::FormatNumberText(c.value);
+        EXPECT_EQ(text, c.text) << c.value << " with " << c.separator;
+    }
+    GamePreferences::SetDecimalSeparator(".");
+}
+
+// The locale data of de_DE and en_US is installed by scripts/setup.sh.
+bool Installed(const char* locale) {
+    locale_t l = newlocale(LC_NUMERIC_MASK, locale, static_cast<locale_t>(0));
+    if (l == static_cast<locale_t>(0)) return false;
+    freelocale(l);
+    return true;
+}
+
+TEST(LocaleDecimalSeparator, IsACommaWhereTheLocaleHasOneAndAPointElsewhere) {
+    EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("C"), ".");
+    EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("POSIX"), ".");
+    EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("C.UTF-8"), ".");
+    EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("xx_NOWHERE.UTF-8"), ".");  // not installed
+    if (!Installed("de_DE.UTF-8") || !Installed("en_US.UTF-8")) {
+        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed (scripts/setup.sh installs them)";
+    }
+    EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("de_DE.UTF-8"), ",");
+    EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("en_US.UTF-8"), ".");
+}
+
+TEST(LocaleDecimalSeparator, TheEnvironmentDecidesTheCoinText) {
+    if (!Installed("de_DE.UTF-8") || !Installed("en_US.UTF-8")) {
+        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed (scripts/setup.sh installs them)";
+    }
+    const char* before = getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    struct Case {
+        const char* lcAll;
+        const char* text;
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", "1,5K"}, Case{"en_US.UTF-8", "1.5K"}, Case{"C", "1.5K"}}) {
+        setenv("LC_ALL", c.lcAll, 1);
+        GamePreferences::SetDecimalSeparator("");  // read the environment again
+        EXPECT_EQ(GamePreferences::FormatNumberText(1500), c.text) << c.lcAll;
+    }
+    if (before) {
+        setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    GamePreferences::SetDecimalSeparator(".");
 }
 
 struct AngleCase {
