@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/game_host.h"
 #include "platform/backends/sdl/sdl_window.h"
 
 namespace hex::app {
@@ -72,6 +73,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             o->seedGiven = true;
         } else if (a == "--save") {
             if (!value("--save", &o->savePath)) return false;
+            if (o->savePath.empty()) {
+                *error = "--save needs the path of a file, not an empty one";
+                return false;
+            }
+            if (std::string why = SaveFolderProblem(o->savePath); !why.empty()) {
+                *error = "--save: " + why;
+                return false;
+            }
         } else if (a == "--data") {
             if (!value("--data", &o->dataDir)) return false;
         } else if (a == "--script") {
@@ -101,6 +110,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         *error = "--screenshot needs the window (drop --headless)";
         return false;
     }
+    if (o->headless && !o->help && !o->version && o->script.empty() && o->replay.empty()) {
+        *error = "--headless needs --script FILE (--script - reads commands, bot LEVELS among them, "
+                 "from standard input) or --replay FILE";
+        return false;
+    }
     return true;
 }
 
@@ -119,7 +133,8 @@ std::string UsageText() {
            "  --data DIR            the data folder (levels, maps, elements)\n"
            "  --screenshot PATH     render the frame after --after SECONDS to a PNG and exit\n"
            "  --after SECONDS       when to take the screenshot (default 0)\n"
-           "  --headless            run without a window (the automation runner)\n"
+           "  --headless            run without a window (the automation runner;\n"
+           "                        needs --script or --replay)\n"
            "  --script FILE         play a script of taps, drags, waits and checks;\n"
            "                        FILE - reads commands one at a time from standard input\n"
            "  --record FILE         write the run's pointer input and seed to FILE\n"

@@ -153,9 +153,14 @@ bool Runner::Resolve(const Target& target, glm::vec2* screen, std::string* why) 
 }
 
 bool Runner::Execute(const Command& c, std::string* error) {
+    failureStatus_ = 1;
     const auto fail = [&](const std::string& why) {
         *error = "line " + std::to_string(c.line) + ": " + why;
         return false;
+    };
+    const auto noTarget = [&](const std::string& why) {
+        failureStatus_ = 2;
+        return fail(why);
     };
     Store& store = host_.engine().Get<Store>();
     glm::vec2 a{0.0f}, b{0.0f};
@@ -170,7 +175,7 @@ bool Runner::Execute(const Command& c, std::string* error) {
         case Command::Kind::Press:
         case Command::Kind::Move:
         case Command::Kind::Tap:
-            if (!Resolve(c.from, &a, &why)) return fail(why);
+            if (!Resolve(c.from, &a, &why)) return noTarget(why);
             if (c.kind == Command::Kind::Move) {
                 Feed(Pointer::Move, a);
                 Frames(1);
@@ -188,7 +193,7 @@ bool Runner::Execute(const Command& c, std::string* error) {
             Frames(1);
             return true;
         case Command::Kind::Drag: {
-            if (!Resolve(c.from, &a, &why) || !Resolve(c.to, &b, &why)) return fail(why);
+            if (!Resolve(c.from, &a, &why) || !Resolve(c.to, &b, &why)) return noTarget(why);
             Feed(Pointer::Down, a);
             Frames(1);
             const long steps = std::max(1L, FramesFor(c.seconds));
@@ -219,7 +224,9 @@ bool Runner::Execute(const Command& c, std::string* error) {
             return true;
         case Command::Kind::Bot: {
             Bot bot(*this, host_, out_);
-            if (!bot.Play(c.levels, &why)) return fail(why);
+            const bool played = bot.Play(c.levels, &why);
+            failureStatus_ = 1;  // the bot's own taps may have missed a target on the way
+            if (!played) return fail(why);
             return true;
         }
         case Command::Kind::Expect: {
@@ -244,7 +251,7 @@ int RunScript(GameHost& host, const std::string& text, std::ostream& out, std::o
     for (const Command& c : commands) {
         if (!runner.Execute(c, &error)) {
             err << error << std::endl;
-            return 1;
+            return runner.failureStatus();
         }
     }
     return 0;
@@ -268,7 +275,8 @@ int RunInteractive(GameHost& host, std::istream& in, std::ostream& out, std::ost
         std::string error;
         if (!runner.Execute(*parsed.command, &error)) {
             err << error << std::endl;
-            status = 1;  // an interactive driver reads the message and goes on
+            // An interactive driver reads the message and goes on.
+            status = std::max(status, runner.failureStatus());
         }
     }
     return status;

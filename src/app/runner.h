@@ -22,6 +22,10 @@ public:
     // Carries out one command. False on a failed expectation or an unresolvable
     // target, with the message in *error.
     bool Execute(const Command& command, std::string* error);
+    // The exit status the last failed command stands for: 2 for a target that
+    // cannot be found (the script is wrong, as with a bad line), 1 for a check
+    // that did not hold (a failed expect, a bot's soft-lock).
+    int failureStatus() const { return failureStatus_; }
 
     // Records every pointer event the runner feeds (for --record).
     void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
@@ -42,16 +46,20 @@ private:
     StateDumper dumper_;
     InputRecorder* recorder_ = nullptr;
     glm::vec2 lastPointer_{0.0f};
+    int failureStatus_ = 1;
 };
 
 // Runs a whole script (text), printing dumps to `out`. Returns the exit status:
 // 0 when every command ran and every expectation held, 1 on a failed
-// expectation, 2 on a bad line (the message goes to `err`).
+// expectation, 2 on a bad line or a target that cannot be found (the message
+// goes to `err`).
 int RunScript(GameHost& host, const std::string& text, std::ostream& out, std::ostream& err,
               InputRecorder* recorder = nullptr, std::function<void()> stepFrame = {});
 
 // Reads commands from a stream one line at a time and carries each out as soon
-// as it is read (the runner's interactive mode).
+// as it is read (the runner's interactive mode). A bad line ends the run with
+// 2; a failed command is reported and the run goes on, ending with the
+// highest status of its failures.
 int RunInteractive(GameHost& host, std::istream& in, std::ostream& out, std::ostream& err,
                    InputRecorder* recorder = nullptr, std::function<void()> stepFrame = {});
 

@@ -88,8 +88,14 @@ bool ParseTarget(std::string_view s, Target* t, std::string* why) {
     const size_t comma = s.find(',');
     double x = 0.0, y = 0.0;
     if (comma == std::string_view::npos || !ParseDouble(s.substr(0, comma), &x) ||
-        !ParseDouble(s.substr(comma + 1), &y) || std::abs(x) > 1e6 || std::abs(y) > 1e6) {
+        !ParseDouble(s.substr(comma + 1), &y)) {
         *why = "a target is X,Y, slot:N, hex:ID, ui:NAME or item:E:K, not '" + std::string(s) + "'";
+        return false;
+    }
+    // A point off the reference canvas would reach no part of the game.
+    if (x < 0.0 || x > 1080.0 || y < 0.0 || y > 1920.0) {
+        *why = "a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not '" +
+               std::string(s) + "'";
         return false;
     }
     t->kind = Target::Kind::Point;

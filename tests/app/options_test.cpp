@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace hex::app {
 namespace {
 
@@ -44,6 +46,13 @@ TEST(Options, RefusesABadLineInOneLine) {
         {{"--headless", "--screenshot", "p.png"}, "--screenshot needs the window (drop --headless)"},
         {{"--script", "a", "--replay", "b"}, "--script and --replay cannot be used together"},
         {{"--fly"}, "unknown option '--fly' (see --help)"},
+        {{"--save", ""}, "--save needs the path of a file, not an empty one"},
+        {{"--headless"},
+         "--headless needs --script FILE (--script - reads commands, bot LEVELS among them, from "
+         "standard input) or --replay FILE"},
+        {{"--headless", "--record", "r.jsonl"},
+         "--headless needs --script FILE (--script - reads commands, bot LEVELS among them, from "
+         "standard input) or --replay FILE"},
     };
     for (const Case& c : cases) {
         Options o;
@@ -51,6 +60,18 @@ TEST(Options, RefusesABadLineInOneLine) {
         EXPECT_FALSE(ParseOptions(c.args, &o, &error)) << c.message;
         EXPECT_EQ(error, c.message);
     }
+}
+
+TEST(Options, AFolderIsNoSaveFile) {
+    const std::string dir = ::testing::TempDir();
+    Options o;
+    std::string error;
+    EXPECT_FALSE(ParseOptions({"--save", dir}, &o, &error));
+    EXPECT_EQ(error, "--save: " + dir + " is a folder; give the path of a file (for example " +
+                         (std::filesystem::path(dir) / "save.db").string() + ")");
+    Options script, replay;
+    EXPECT_TRUE(ParseOptions({"--headless", "--script", "-"}, &script, &error)) << error;
+    EXPECT_TRUE(ParseOptions({"--headless", "--replay", "r.jsonl"}, &replay, &error)) << error;
 }
 
 }  // namespace

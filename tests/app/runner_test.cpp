@@ -46,9 +46,20 @@ TEST(RunnerTest, AFailedExpectationAndABadLineStopTheRun) {
     std::ostringstream err2;
     EXPECT_EQ(RunScript(host, "wait 1\nfly away\n", out, err2), 2);
     EXPECT_EQ(err2.str(), "line 2: unknown command 'fly'\n");
+    // A target that cannot be found is a fault of the script, as a bad line is.
     std::ostringstream err3;
-    EXPECT_EQ(RunScript(host, "tap ui:noSuchThing\n", out, err3), 1);
+    EXPECT_EQ(RunScript(host, "tap ui:noSuchThing\n", out, err3), 2);
     EXPECT_EQ(err3.str(), "line 1: there is no object named noSuchThing\n");
+    std::ostringstream err4;
+    EXPECT_EQ(RunScript(host, "frames 1\ndrag slot:0 hex:99999\n", out, err4), 2);
+    EXPECT_EQ(err4.str(), "line 2: there is no hexagon 99999\n");
+    std::ostringstream err5;
+    EXPECT_EQ(RunScript(host, "tap slot:999\n", out, err5), 2);
+    EXPECT_EQ(err5.str(), "line 1: there is no board position 999\n");
+    // Read one line at a time, the run goes on after it and ends with 2.
+    std::istringstream in("tap ui:noSuchThing\nexpect frame == 99999\nframes 1\n");
+    std::ostringstream out6, err6;
+    EXPECT_EQ(RunInteractive(host, in, out6, err6), 2);
 }
 
 TEST(RunnerTest, InteractiveCommandsRunAsTheyAreRead) {

@@ -74,6 +74,14 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
         {"wait nan\n", "line 1: wait needs seconds from 0 to 1000000"},
         {"bot\n", "line 1: usage: bot LEVELS"},
         {"bot 0\n", "line 1: bot needs a number of levels from 1 to 1000000"},
+        {"tap 99999,99999\n",
+         "line 1: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not "
+         "'99999,99999'"},
+        {"wait 1\ndrag 540,960 1080.5,960\n",
+         "line 2: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not "
+         "'1080.5,960'"},
+        {"press -1,0\n",
+         "line 1: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not '-1,0'"},
     };
     for (const auto& c : cases) {
         std::string error;
