@@ -34,6 +34,13 @@ std::unique_ptr<StoreBackend> OpenSave(const std::string& path, std::string* not
 
 }  // namespace
 
+std::string SaveFolderProblem(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) return "";
+    return path + " is a folder; give the path of a file (for example " +
+           (std::filesystem::path(path) / "save.db").string() + ")";
+}
+
 GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
@@ -56,7 +63,18 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     const std::string savePath = !config.savePath.empty() ? config.savePath
                                  : config.headless        ? std::string()
                                                           : DefaultSavePath();
+    if (std::string why = SaveFolderProblem(savePath); !why.empty()) {
+        *error = why;
+        return false;
+    }
     if (!savePath.empty() && !saveLock_.Take(savePath, error)) return false;
+
+    if (savePath.empty()) {
+        filesDir_ = config.headless ? std::string() : PlayerDataDir();
+    } else {
+        const std::filesystem::path folder = std::filesystem::path(savePath).parent_path();
+        filesDir_ = folder.empty() ? "." : folder.string();
+    }
 
     engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
@@ -70,7 +88,8 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     }
     if (!config.headless) {
         backends.haptics = std::make_unique<SdlHaptics>();
-        backends.analytics = std::make_unique<FileAnalyticsBackend>(PlayerDataDir() + "/analytics.jsonl");
+        backends.analytics =
+            std::make_unique<FileAnalyticsBackend>((std::filesystem::path(filesDir_) / "analytics.jsonl").string());
     }
     InstallEngineServices(engine, std::move(backends), config.screenWidth, config.screenHeight);
     if (!config.headless) StartSdlAudio(engine.Get<Audio>());

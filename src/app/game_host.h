@@ -21,6 +21,9 @@ struct HostConfig {
     int screenHeight = 1920;
 };
 
+// Why `path` cannot be a save file because it names a folder ("" when it can).
+std::string SaveFolderProblem(const std::string& path);
+
 class GameHost {
 public:
     GameHost();
@@ -37,6 +40,9 @@ public:
     Engine& engine() { return *engine_; }
     const content::GameData& data() const { return data_; }
     const HostConfig& config() const { return config_; }
+    // The folder of the save file, where the analytics file and screenshots go
+    // (the player's data folder when the save is kept in memory).
+    const std::string& filesDir() const { return filesDir_; }
 
     // Runs one frame of `seconds` real time (the headless clock: 1/30 s).
     void Frame(double seconds = 1.0 / 30.0);
@@ -49,6 +55,7 @@ public:
 
 private:
     HostConfig config_;
+    std::string filesDir_;
     content::GameData data_;
     std::string notice_;  // for the player over the first scene, when the save could not be used
     SaveLock saveLock_;   // held while the game plays on its save file; goes after the engine

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,16 +17,22 @@
 #include "app/runner.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/store/paths.h"
 
 namespace hex::app {
 namespace {
 
-std::string ScreenshotName() {
+// A new file in `dir`, named after the UTC time (with -2, -3... when taken).
+std::string ScreenshotName(const std::string& dir) {
     const std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
-    return PlayerDataDir() + "/screenshot-" + stamp + ".png";
+    const std::filesystem::path base = std::filesystem::path(dir) / (std::string("screenshot-") + stamp);
+    std::string path = base.string() + ".png";
+    std::error_code error;
+    for (int n = 2; n < 1000 && std::filesystem::exists(path, error); ++n) {
+        path = base.string() + "-" + std::to_string(n) + ".png";
+    }
+    return path;
 }
 
 }  // namespace
@@ -76,7 +83,9 @@ bool WindowGame::Pump() {
                 break;
             case WindowEventKind::Screenshot:
                 Draw();
-                if (renderer_.SavePng(ScreenshotName())) Log::Write("screenshot saved");
+                if (const std::string path = ScreenshotName(host_.filesDir()); renderer_.SavePng(path)) {
+                    Log::Write("Screenshot saved to " + path);
+                }
                 break;
             case WindowEventKind::ToggleFullscreen:
                 window_.SetFullscreen(!window_.fullscreen());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "merge/merge_game_play.h"
 #include "merge/merge_position_controller.h"
 #include "platform/backends/sqlite/sqlite_store.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "support/offscreen_video.h"
@@ -215,6 +217,35 @@ TEST_F(WindowGameTest, EscapeClosesTheSettingsAndLeavesTheCardPage) {
     test::PushSdlEvent(key);
     Ticks(2);
     Run("expect visible !contains cardGamepanel\nexpect visible contains mainPanel\n");
+}
+
+TEST_F(WindowGameTest, ScreenshotsAndAnalyticsGoBesideTheSaveFile) {
+    // The save is dir_/save.db; the player's data folder would be dir_/hexland.
+    Run("frames 2\ntap ui:startButton\nwait 1\n");
+    Log::TakeLines();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    test::PushSdlEvent(key);
+    Ticks(1);
+    test::PushSdlEvent(key);
+    Ticks(1);
+    std::vector<std::string> shots;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("screenshot-", 0) == 0 && entry.path().extension() == ".png") {
+            shots.push_back(entry.path().string());
+        }
+    }
+    ASSERT_EQ(shots.size(), 2u) << "two presses of F12, two files, neither replaced";
+    const std::vector<std::string> lines = Log::TakeLines();
+    for (const std::string& shot : shots) {
+        EXPECT_GT(fs::file_size(shot), 1000u);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Screenshot saved to " + shot), lines.end()) << shot;
+    }
+    game_.host().Flush();
+    EXPECT_TRUE(fs::exists(dir_ / "analytics.jsonl"));
+    EXPECT_FALSE(fs::exists(dir_ / "hexland")) << "nothing goes to the player's data folder";
 }
 
 TEST(WindowGameStart, ABrokenDataFileIsNamedWithTheWindowOpenAndNoHintAboutDisplays) {
