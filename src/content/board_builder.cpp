@@ -152,6 +152,7 @@ void BuildLevels(SceneContext& context) {
             level.elmentsInLevel = def.elementsInLevel;
             level.cardsPerStar = def.cardsPerStar;
             level.camFOV = def.camFOV;
+            level.levelElementIDs = def.elementIds;
             level.hexRadius = map.hexRadius;
             AddMap(context.scene, map, root, level);
             if (def.hasCameraPos || map.areas.empty()) {

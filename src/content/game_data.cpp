@@ -298,6 +298,26 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
             r.Number(l, lat, "elmentsInLevel", 1.0, 50.0, &ld.elementsInLevel);
             r.Number(l, lat, "cardsPerStar", 0.0, 1e6, &ld.cardsPerStar);
             r.Number(l, lat, "camFOV", 1.0, 170.0, &ld.camFOV);
+            if (const json* names = r.Field(l, lat, "elements", false)) {
+                if (!names->is_array() || names->empty() || names->size() > 50) {
+                    r.Fail(lat + "/elements", "a list of 1 to 50 element names");
+                }
+                for (size_t e = 0; r.ok() && e < names->size(); ++e) {
+                    const json& name = (*names)[e];
+                    int id = -1;
+                    for (const ElementDef& element : data->elements) {
+                        if (name.is_string() && name.get<std::string>() == element.name) id = element.id;
+                    }
+                    if (id < 0) {
+                        std::string known;
+                        for (const ElementDef& element : data->elements) {
+                            known += (known.empty() ? "" : ", ") + element.name;
+                        }
+                        r.Fail(lat + "/elements/" + std::to_string(e), "the name of an element (" + known + ")");
+                    }
+                    ld.elementIds.push_back(id);
+                }
+            }
             if (r.Field(l, lat, "cameraPos", false)) {
                 r.Vec3(l, lat, "cameraPos", &ld.cameraPos);
                 ld.hasCameraPos = true;

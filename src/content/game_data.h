@@ -57,6 +57,9 @@ struct LevelDef {
     bool hasCameraPos = false;  // else the builder frames the level's area
     glm::vec3 cameraPos{0.0f};
     float camFOV = 60.0f;
+    // The elements the level plays (IDs, in order); empty: the unlocked
+    // elements in element order.
+    std::vector<int> elementIds;
 };
 
 struct StateDef {

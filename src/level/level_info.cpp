@@ -78,6 +78,7 @@ void LevelInfo::Start() {
         FitPrism(*hexagon, hexRadius);
     }
     if (MergeGamePlay* game = MergeGamePlay::instance.get()) {
+        game->levelElementIDs = levelElementIDs;
         game->InitializeMergeGame(elmentsInLevel, landsInStage, cardsPerStar);
     }
 }

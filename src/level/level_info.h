@@ -20,6 +20,9 @@ public:
 
     int elmentsInLevel = 1;                          // final items the level asks for
     int cardsPerStar = 10;                           // money per star of this level
+    // The elements this level plays, by ID and in order, where unlocked; empty:
+    // the unlocked elements in element order.
+    std::vector<int> levelElementIDs;
     std::vector<Ref<GameObject>> areaList;           // the areas in order; children are hexagons
     std::vector<Ref<TileInformation>> landsInStage;  // the hexagons of the current area
     glm::vec3 cameraPos{0.0f};                       // the camera position for this level's area

@@ -37,6 +37,7 @@ class MergeGamePlay : public Component {
     Ref<GameObject> landDetectorPrefab;        // the land detector template
     int upgradeElementPriceRate = 50;          // price growth of card upgrades
     std::vector<Element> allElementList;       // every element
+    std::vector<int> levelElementIDs;          // the level's own choice of elements (see LevelInfo)
     std::vector<Ref<MergePositionController>> mergePosControllerList;  // the slots in board order
     std::vector<Ref<ItemController>> allItemAvailableList;             // not read by the game
     Ref<GameObject> itemHolderTransform;       // parent of items resting in slots

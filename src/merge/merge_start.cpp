@@ -55,15 +55,25 @@ void MergeGamePlay::InitializeMergeGame(int elementsInLevel,
     if (!_tilesList->empty()) _tilesList->clear();
     _tilesList = &tileList;
 
-    // The unlocked elements in list order, over and over, until there are n
+    // The level's own elements where they are unlocked, else every element;
+    // the unlocked ones in list order, over and over, until there are n
     // entries; at most n passes, so with none unlocked the list stays empty.
+    std::vector<int> candidates;
+    for (int id : levelElementIDs) {
+        const Element* element = GetElement(id);
+        if (element && GetElementLevel(element->tileType) >= 0) candidates.push_back(id);
+    }
+    if (candidates.empty()) {
+        for (const Element& element : allElementList) candidates.push_back(element.ID);
+    }
     _currentElementIDList.clear();
     for (int pass = 0; pass < n && static_cast<int>(_currentElementIDList.size()) < n; ++pass) {
-        for (const Element& candidate : allElementList) {
+        for (int id : candidates) {
             if (static_cast<int>(_currentElementIDList.size()) >= n) break;
-            if (GetElementLevel(candidate.tileType) < 0) continue;
-            _currentElementIDList.push_back(candidate.ID);
-            if (Element* element = GetElement(candidate.ID); element && !element->useThisLevel) {
+            const Element* candidate = GetElement(id);
+            if (!candidate || GetElementLevel(candidate->tileType) < 0) continue;
+            _currentElementIDList.push_back(candidate->ID);
+            if (Element* element = GetElement(candidate->ID); element && !element->useThisLevel) {
                 element->useThisLevel = true;
                 element->maxNumberOfItems = element->FullNumberOfItems();
             }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -77,6 +78,44 @@ TEST(LevelElements, UnlockedElementsAreTakenInListOrderOverAndOver) {
             const bool inLevel = used.count(element.ID) != 0;
             EXPECT_EQ(element.useThisLevel, inLevel) << element.ID;
             EXPECT_EQ(element.maxNumberOfItems, inLevel ? fullBudget[element.ID] : 0) << element.ID;
+        }
+    }
+}
+
+TEST(LevelElements, ALevelsOwnListPicksItsUnlockedElementsInItsOrder) {
+    content::GameData data = testing_board::TestData();
+    data.elements = {
+        testing_board::Def(0, "Tractor", "Tractor", {"a", "b", "c"}, true),
+        testing_board::Def(1, "Houses", "House", {"a", "b", "c", "d"}, true),
+        testing_board::Def(2, "Farm", "Farm", {"a"}, true),
+        testing_board::Def(3, "Vehicles", "Vehicle", {"a", "b"}, true),
+    };
+    struct Case {
+        std::vector<const char*> unlocked;  // element level keys set to 0
+        std::vector<int> own;               // the level's list
+        int n;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        // Later elements lead when the level names them; locked ones drop out.
+        {{"element_8_level_", "element_12_level_", "element_11_level_"}, {3, 0, 2}, 4, {3, 2, 3, 2}},
+        {{"element_8_level_", "element_12_level_", "element_11_level_"}, {2, 1}, 3, {2, 1, 2}},
+        // None of the level's own is unlocked: the unlocked ones in element order.
+        {{"element_12_level_", "element_11_level_"}, {0, 1}, 3, {2, 3, 2}},
+        // An ID of no element is passed over.
+        {{"element_11_level_"}, {99, 3}, 2, {3, 3}},
+    };
+    for (const Case& c : cases) {
+        BoardWorld world(data);
+        for (const char* key : c.unlocked) world.store().SetInt(key, 0);
+        world.Build(false);
+        std::vector<Ref<TileInformation>> tiles;
+        world.merge->levelElementIDs = c.own;
+        world.merge->InitializeMergeGame(c.n, tiles, 12);
+        EXPECT_EQ(world.merge->_currentElementIDList, c.expected) << c.n;
+        for (const Element& element : world.merge->allElementList) {
+            const bool inLevel = std::count(c.expected.begin(), c.expected.end(), element.ID) != 0;
+            EXPECT_EQ(element.useThisLevel, inLevel) << element.ID;
         }
     }
 }
