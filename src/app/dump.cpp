@@ -151,6 +151,8 @@ std::vector<std::pair<std::string, GameObject*>> UiFieldObjects() {
     HEX_FIELD(settingsPanel);
     HEX_FIELD(soundToggleTxt);
     HEX_FIELD(vibrationToggleTxt);
+    HEX_FIELD(campaignCompletePanel);
+    HEX_FIELD(campaignCompleteTxt);
 #undef HEX_FIELD
     list("areaTxtList", ui->areaTxtList);
     list("starsInGameList", ui->starsInGameList);

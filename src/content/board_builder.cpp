@@ -168,6 +168,7 @@ void BuildLevels(SceneContext& context) {
         }
         context.levels->stateList.push_back(std::move(state));
     }
+    context.levels->MoveOnFromAFinishedState();
 }
 
 // ---- The merge board ----

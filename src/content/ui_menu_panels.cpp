@@ -54,6 +54,19 @@ void BuildMainPanel(UiParts& parts) {
                        glm::vec2(640.0f, 90.0f), "Area 1", 64.0f, UiColor(kText), true);
     ui.areaTxtList.push_back(Ref<Text>(&area));
 
+    // Once the last state was won: a note above PLAY, and the pass being played.
+    RectTransform& complete = Place(scene, "campaignCompletePanel", page.transform(), kCentre,
+                                    glm::vec2(0.0f, 75.0f), glm::vec2(720.0f, 140.0f));
+    Image& completeImage = AddImage(complete.gameObject(), sn::kRoundedRect, UiColor(kGreen), true);
+    completeImage.raycastTarget = false;
+    Label(scene, "Title", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, 25.0f), glm::vec2(680.0f, 70.0f),
+          "Campaign complete!", 54.0f, UiColor(0xFFFFFF), true);
+    ui.campaignCompleteTxt =
+        Ref<Text>(&Label(scene, "campaignCompleteTxt", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, -35.0f),
+                         glm::vec2(680.0f, 50.0f), "", 36.0f, UiColor(0xFFFFFF)));
+    ui.campaignCompletePanel = Ref<GameObject>(&complete.gameObject());
+    complete.gameObject().SetActive(false);
+
     Button& play = TextButton(scene, "startButton", page.transform(), kCentre,
                               glm::vec2(0.0f, -150.0f), glm::vec2(560.0f, 180.0f), "PLAY");
     Bind(play, ui, &UIController::OnClickPlayButton);

@@ -2,6 +2,7 @@
 
 #include "level/level_generator.h"
 
+#include <limits>
 #include <string>
 
 #include "level/level_info.h"
@@ -23,16 +24,13 @@ void LevelGenerator::Start() {
     }
     // stateID keeps the saved value: the next-level step counts on from it, and
     // the land records of a replayed map are kept apart under its number.
-    const int last = static_cast<int>(stateList.size()) - 1;
-    int index = stateID;
+    const int count = static_cast<int>(stateList.size());
+    const int index = StateIndexOf(stateID);
     if (stateID < 0) {
         Log::Write("Saved state " + std::to_string(stateID) + " names no state; playing state 0");
-        index = 0;
-    } else if (stateID > last) {
-        Log::Write("Saved state " + std::to_string(stateID) +
-                   " is past the last state; replaying " + "the levels of state " +
-                   std::to_string(last));
-        index = last;
+    } else if (stateID >= count) {
+        Log::Write("Campaign pass " + std::to_string(int64_t{stateID} / count + 1) + ": state " +
+                   std::to_string(index));
     }
     currentLeveList = stateList[static_cast<size_t>(index)].levelList;
     numberOfAllLevels = static_cast<int>(currentLeveList.size());
@@ -74,6 +72,35 @@ void LevelGenerator::SpawnLevel() {
     }
     spawned_ = level;
     levelIndex_ = index;
+}
+
+int LevelGenerator::StateIndexOf(int savedState) const {
+    const int count = static_cast<int>(stateList.size());
+    if (count == 0) return -1;
+    return savedState < 0 ? 0 : savedState % count;
+}
+
+void LevelGenerator::MoveToNextState(int savedState) {
+    // A negative state played state 0, so it moves on from there; the largest
+    // int stays where it is instead of wrapping.
+    const int from = savedState < 0 ? 0 : savedState;
+    const int next = from == std::numeric_limits<int>::max() ? from : from + 1;
+    GamePreferences::SetLevel(0);
+    GamePreferences::SetState(next);
+    const int count = static_cast<int>(stateList.size());
+    if (count > 0 && next != from && next % count == 0) GamePreferences::AddCampaignPass();
+}
+
+void LevelGenerator::MoveOnFromAFinishedState() {
+    const int state = GamePreferences::GetState();
+    const int index = StateIndexOf(state);
+    if (index < 0) return;
+    const int levels = static_cast<int>(stateList[static_cast<size_t>(index)].levelList.size());
+    const int level = GamePreferences::GetLevel();
+    if (levels == 0 || level < levels) return;
+    Log::Write("Every level of state " + std::to_string(state) +
+               " is won; moving on to the next state");
+    MoveToNextState(state);
 }
 
 }  // namespace hex

@@ -29,6 +29,18 @@ public:
     // Spawns the current level's object (once, from the first frame).
     void SpawnLevel();
 
+    // Which state's levels a saved state plays: past the last state the
+    // campaign starts again (state count + 1 plays the first state's levels on
+    // land records of its own), a negative one plays state 0; -1 without states.
+    int StateIndexOf(int savedState) const;
+    // The step after a state's last level: level 0 of the next state, and one
+    // more completed pass of the campaign after its last state.
+    void MoveToNextState(int savedState);
+    // On load, before any first frame: a saved level at or past the count of
+    // its state's levels (its last level was won and the game left before
+    // Continue) moves on as Continue would, so no won level is won twice.
+    void MoveOnFromAFinishedState();
+
     // The level object spawned by this load, if any.
     const Ref<LevelInfo>& spawnedLevel() const { return spawned_; }
     // The index in currentLeveList of the level spawned (-1 before).

@@ -83,6 +83,15 @@ void GamePreferences::SetState(int value) {
     TheStore().SetInt(stateID, value);
 }
 
+int GamePreferences::GetCampaignPasses() {
+    return std::max(TheStore().GetInt(campaignPasses, 0), 0);
+}
+void GamePreferences::AddCampaignPass() {
+    const int passes = GetCampaignPasses();
+    TheStore().SetInt(campaignPasses,
+                      passes == std::numeric_limits<int>::max() ? passes : passes + 1);
+}
+
 bool GamePreferences::IsVibrationOn() {
     return TheStore().GetInt(vibration, 1) == 1;
 }

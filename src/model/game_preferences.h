@@ -43,6 +43,7 @@ public:
     static inline const std::string initialClawID = "initialClawID";      // unused counter
     static inline const std::string initialClawPrice = "initialClawPrice";  // unused counter
     static inline const std::string tutorialDone = "tutorialDone";          // unused flag
+    static inline const std::string campaignPasses = "campaignPasses";      // passes completed
 
     // The player's coins (default 0).
     static int GetGameCoins();
@@ -62,6 +63,11 @@ public:
     static int GetState();
     // Stores the current state index.
     static void SetState(int value);
+
+    // Completed passes of the whole campaign (default 0).
+    static int GetCampaignPasses();
+    // One more completed pass, staying at the largest int.
+    static void AddCampaignPass();
 
     // True only when "vibration" is exactly 1 (default on).
     static bool IsVibrationOn();

@@ -110,12 +110,11 @@ void UIController::OnClickContinueButton() {
 }
 
 void UIController::NextLevel() {
-    if (const LevelGenerator* levels = LevelGenerator::Instance.get()) {
+    if (LevelGenerator* levels = LevelGenerator::Instance.get()) {
+        // After the last state the number keeps growing: the campaign plays
+        // again from its first state, on land records of the new numbers.
         if (GamePreferences::GetLevel() >= levels->numberOfAllLevels) {
-            // After the last state the number keeps growing; the level loader
-            // replays the last state's levels for any state past the end.
-            GamePreferences::SetLevel(0);
-            GamePreferences::SetState(NextIndex(levels->stateID));
+            levels->MoveToNextState(levels->stateID);
         }
     }
     if (GameManager* game = GameManager::instance.get()) game->NextLevel(0.1f);

@@ -45,6 +45,7 @@ void UIController::Start() {
     for (const Ref<Text>& label : areaTxtList) ui_detail::SetText(label, area);
 
     ShowStateName();
+    ShowCampaignComplete();
 
     UpdateCoinText(false);
 
@@ -71,11 +72,20 @@ void UIController::ShowStateName() {
         Log::Write("No state name for state " + std::to_string(state));
         return;
     }
-    // A state past the last one replays the last state's levels, so it shows that name.
-    const size_t index = std::min(static_cast<size_t>(state), statesNameList.size() - 1);
+    // A state past the last one is a state of a later pass of the campaign.
+    const size_t index = static_cast<size_t>(state) % statesNameList.size();
     // The name picture is a ribbon with the state's name written on it.
     if (Text* name = picture->gameObject().GetComponent<Text>()) {
         name->text = statesNameList[index];
+    }
+}
+
+void UIController::ShowCampaignComplete() {
+    const int passes = GamePreferences::GetCampaignPasses();
+    Show(campaignCompletePanel, passes > 0);
+    if (passes > 0) {
+        ui_detail::SetText(campaignCompleteTxt, "Pass " + std::to_string(int64_t{passes} + 1) +
+                                                    ": every state again, on fresh land");
     }
 }
 

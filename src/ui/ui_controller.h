@@ -50,6 +50,8 @@ public:
     std::vector<Ref<Text>> areaTxtList;   // each shows "Area N"
     Ref<Image> stateImage;                // the state's name picture
     std::vector<std::string> statesNameList;  // one name per state, written on the name picture
+    Ref<GameObject> campaignCompletePanel;    // on the main page once the campaign was completed
+    Ref<Text> campaignCompleteTxt;            // its second line: the pass being played
     Ref<Button> startButton;
     Ref<Button> continueButton;
     Ref<Button> restartButton;  // the play screen's restart control
@@ -170,6 +172,8 @@ private:
     void LaunchStarIcon(GameObject& star);
     // Writes the saved state's name into the state's name picture.
     void ShowStateName();
+    // Shows the main page's note that the campaign was completed, with the pass.
+    void ShowCampaignComplete();
     // Counts from `from` to `to` over `duration` with the default easing,
     // rounding half to even like an integer tween, without float overflow.
     Tween CountUp(int from, int to, float duration, std::function<void(int)> onValue);

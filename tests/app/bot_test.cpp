@@ -58,10 +58,10 @@ TEST(BotTest, PlaysLevelsFromEveryKindOfStartingStore) {
         {"", 5, 1, 1},
         {kTutorialsDone, 2, 0, 2},
         // The last level was won and saved but the game closed before continue:
-        // it is played again and continue moves on to the next state.
+        // the load moves on to the next state, whose first level is played.
         {"set-int level 4\nset-int mergeTutorial_ 1\nset-int enterCardPanelTutprial_ 1\n"
          "set-int cardPanelTutorial_ 1\n",
-         1, 1, 0},
+         1, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + "bot " + std::to_string(c.levels));

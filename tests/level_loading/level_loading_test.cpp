@@ -149,18 +149,35 @@ TEST(LevelLoading, LeavingTheCardPanelRebuildsTheLandWithoutDoublingIt) {
     }
 }
 
-TEST(LevelLoading, ASavedLevelPastTheStateLoadsItsLastLevelPlayably) {
-    for (int saved : {3, 7}) {
-        Loaded world;
-        world.store().SetInt("level", saved);
+TEST(LevelLoading, ASavedLevelPastTheStateMovesOnAsContinueWould) {
+    // The last level was won and the game closed before Continue: the load
+    // stores level 0 of the next state, so no won level is played twice. A
+    // pass of the campaign is counted after its last state only.
+    content::GameData two = testing_board::TestData();
+    two.states.push_back(two.states[0]);
+    two.states[1].id = 1;
+    struct Case {
+        int states, state, level;
+        int nextState, passes;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 1, 1}, {1, 0, 7, 1, 1}, {2, 0, 3, 1, 0}, {2, 1, 3, 2, 1}, {2, 3, 5, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + " level " + std::to_string(c.level));
+        Loaded world(c.states == 1 ? testing_board::TestData() : two);
+        world.store().SetInt("stateID", c.state);
+        world.store().SetInt("level", c.level);
         world.Load();
-        EXPECT_EQ(world.levels->levelIndex(), 2) << saved;
-        EXPECT_EQ(world.level().levelCurrent, 2) << "the loaded area and the level agree";
-        const std::vector<TileInformation*> last = world.Area(2);
-        EXPECT_EQ(world.Stage(), last) << saved;
-        for (TileInformation* tile : last) EXPECT_TRUE(tile->meshCollider());
-        EXPECT_EQ(world.level().previousAreaCam, world.levels->currentLeveList[1]->cameraPos);
-        EXPECT_EQ(world.store().GetInt("level", -1), saved) << "progress never moves back";
+        EXPECT_EQ(world.store().GetInt("level", -1), 0);
+        EXPECT_EQ(world.store().GetInt("stateID", -1), c.nextState);
+        EXPECT_EQ(world.store().GetInt("campaignPasses", 0), c.passes);
+        EXPECT_EQ(world.levels->stateID, c.nextState);
+        EXPECT_EQ(world.levels->levelIndex(), 0);
+        EXPECT_EQ(world.level().levelCurrent, 0);
+        EXPECT_EQ(world.Stage(), world.Area(0));
+        EXPECT_TRUE(world.Logged("Every level of state " + std::to_string(c.state) +
+                                 " is won; moving on to the next state"));
     }
 }
 
@@ -172,8 +189,8 @@ TEST(LevelLoading, StoredStatesAndLevelsOutOfRangeStillLoadALevel) {
         const char* logged;  // the line the load writes, or null for none
     };
     const Case cases[] = {
-        {1, 1, 1, "Saved state 1 is past the last state; replaying the levels of state 0"},
-        {5, 0, 0, "Saved state 5 is past the last state; replaying the levels of state 0"},
+        {1, 1, 1, "Campaign pass 2: state 0"},
+        {5, 0, 0, "Campaign pass 6: state 0"},
         {-2, 0, 0, "Saved state -2 names no state; playing state 0"},
         {0, -1, 0, "Level is not available"},
     };
