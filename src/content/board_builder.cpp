@@ -46,7 +46,11 @@ constexpr float kItemTriggerSize = 70.0f;
 // The silhouette grows with the chain step.
 constexpr float kBaseShapeSize = 96.0f;
 constexpr float kShapeGrowth = 16.0f;
-constexpr float kLastShapeSize = 132.0f;
+constexpr float kLastShapeSize = 96.0f;
+// The last item: its picture on a white disc in a gold rim, over a glow.
+constexpr float kLastDiscSize = 124.0f;
+constexpr float kLastGlowSize = 170.0f;
+constexpr unsigned kGlowColor = 0xFFE082;
 
 constexpr unsigned kAccent = 0xFF9800;
 constexpr unsigned kGold = 0xFFC107;
@@ -54,41 +58,24 @@ constexpr unsigned kSlotNormal = 0xECEFF1;
 constexpr unsigned kSlotRed = 0xE53935;
 constexpr unsigned kBoardColor = 0xFFFFFF;
 
-// The look of an element's items: its silhouette and colour.
+// The chain position under every item: one pip per step of the chain, filled
+// up to the item's own step, hollow for the rest.
+constexpr float kPipSize = 24.0f;
+constexpr float kPipGap = 28.0f;
+constexpr float kPipsY = -64.0f;
+constexpr unsigned kPipHollow = 0x90A4AE;
+
+// The picture of an element's item at a chain step, and the element's colour.
 struct ItemLook {
-    const char* sprite;
+    std::string sprite;
     unsigned color;
 };
 
-ItemLook LookOf(TileType type) {
-    switch (type) {
-        case TileType::Trees:
-            return {sprites::kTree, 0x2E7D32};
-        case TileType::Water:
-            return {sprites::kDrop, 0x29B6F6};
-        case TileType::WaterStorage:
-            return {sprites::kTower, 0x5C6BC0};
-        case TileType::Farm:
-            return {sprites::kWheat, 0xF9A825};
-        case TileType::House:
-            return {sprites::kHouse, 0xE57373};
-        case TileType::Tractor:
-            return {sprites::kWheel, 0x8D6E63};
-        case TileType::Electricity:
-            return {sprites::kBolt, 0xFFB300};
-        case TileType::Factory:
-            return {sprites::kGear, 0x78909C};
-        case TileType::Vehicle:
-            return {sprites::kCar, 0xFF7043};
-        default:
-            return {sprites::kCircle, 0x90A4AE};
-    }
-}
-
-const char* DotsFor(int step) {
-    static const char* const kDots[] = {sprites::kDots1, sprites::kDots2, sprites::kDots3,
-                                        sprites::kDots4};
-    return kDots[std::clamp(step, 0, 3)];
+ItemLook LookOf(const LooksDef& looks, const std::string& tileType, int step) {
+    const ElementLookDef* look = looks.Find(tileType);
+    if (!look) return {sprites::kCircle, 0x90A4AE};
+    if (step < 0 || static_cast<size_t>(step) >= look->steps.size()) return {look->symbol, look->color};
+    return {look->steps[static_cast<size_t>(step)], look->color};
 }
 
 // A user-interface child filling its parent.
@@ -101,14 +88,14 @@ GameObject& Stretched(Scene& scene, const std::string& name, Transform& parent) 
 }
 
 Image& SizedImage(Scene& scene, const std::string& name, Transform& parent, glm::vec2 size,
-                  glm::vec2 at, const char* sprite, unsigned color) {
+                  glm::vec2 at, const std::string& sprite, unsigned color, float alpha = 1.0f) {
     GameObject& object = CreateUiObject(scene, name, &parent);
     RectTransform& rect = *object.GetComponent<RectTransform>();
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(at);
     Image& image = object.AddComponent<Image>();
     image.sprite = sprite;
-    image.color = UiColor(color);
+    image.color = UiColor(color, alpha);
     image.preserveAspect = true;
     return image;
 }
@@ -212,9 +199,28 @@ void BuildSlots(SceneContext& context, GameObject& background) {
     }
 }
 
-// One step of an element's chain as an item template.
-ItemController& BuildItem(Scene& scene, const ElementDef& def, TileType type, int step, bool last) {
-    const ItemLook look = LookOf(type);
+// The pips of a chain step: `length` of them, the first `step + 1` filled.
+void AddPips(Scene& scene, Transform& shape, int step, int length, unsigned filled) {
+    GameObject& pips = CreateUiObject(scene, "pips", &shape);
+    pips.GetComponent<RectTransform>()->SetSizeDelta(glm::vec2(kPipGap * length, kPipSize));
+    pips.GetComponent<RectTransform>()->SetAnchoredPosition(glm::vec2(0.0f, kPipsY));
+    for (int i = 0; i < length; ++i) {
+        const bool reached = i <= step;
+        const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(length - 1)) * kPipGap;
+        SizedImage(scene, reached ? "pip filled" : "pip hollow", pips.transform(),
+                   glm::vec2(kPipSize), glm::vec2(x, 0.0f),
+                   reached ? sprites::kCircle : sprites::kHollow, reached ? filled : kPipHollow)
+            .raycastTarget = false;
+    }
+}
+
+// One step of an element's chain as an item template: the step's own picture
+// in the element's colour over its chain position; the last item sits on a
+// white disc inside a gold rim with a glow, so no earlier step looks like it.
+ItemController& BuildItem(Scene& scene, const LooksDef& looks, const ElementDef& def, int step,
+                          bool last) {
+    const ItemLook look = LookOf(looks, def.tileType, step);
+    const int length = static_cast<int>(def.chain.size());
     GameObject& root = scene.CreateTemplate(def.name + " item " + std::to_string(step) + " " +
                                             def.chain[static_cast<size_t>(step)]);
     root.layer = kItemLayer;
@@ -236,35 +242,40 @@ ItemController& BuildItem(Scene& scene, const ElementDef& def, TileType type, in
     shape.GetComponent<RectTransform>()->SetSizeDelta(glm::vec2(kItemSize));
     item.shape = &shape;
     if (!last) {
+        // Later steps are a little larger too, but the picture tells them apart.
         const float size = kBaseShapeSize + kShapeGrowth * static_cast<float>(step);
-        SizedImage(scene, "silhouette", shape.transform(), glm::vec2(size), glm::vec2(0.0f, 8.0f),
+        SizedImage(scene, "picture", shape.transform(), glm::vec2(size), glm::vec2(0.0f, 12.0f),
                    look.sprite, look.color);
     } else {
         // The press on a last item reaches it through this box, not the UI events.
         BoxCollider& box = root.AddComponent<BoxCollider>();
         box.isTrigger = true;
         box.size = glm::vec3(kItemSize);
-        SizedImage(scene, "rim", shape.transform(), glm::vec2(kItemSize), glm::vec2(0.0f),
+        const glm::vec2 centre(0.0f, 10.0f);
+        SizedImage(scene, "glow", shape.transform(), glm::vec2(kLastGlowSize), centre,
+                   sprites::kGlow, kGlowColor, 0.8f);
+        SizedImage(scene, "disc", shape.transform(), glm::vec2(kLastDiscSize), centre,
+                   sprites::kCircle, 0xFFFFFF);
+        SizedImage(scene, "rim", shape.transform(), glm::vec2(kLastDiscSize * 1.12f), centre,
                    sprites::kRing, kGold);
-        // One body per element level: the silhouette, with a star for each level above 0.
+        // One body per element level: the picture, with a star for each level above 0.
         for (int level = 0; level < 3; ++level) {
             GameObject& body =
                 CreateUiObject(scene, "level " + std::to_string(level), &shape.transform());
             body.GetComponent<RectTransform>()->SetSizeDelta(glm::vec2(kItemSize));
-            SizedImage(scene, "silhouette", body.transform(), glm::vec2(kLastShapeSize),
-                       glm::vec2(0.0f, 8.0f), look.sprite, look.color);
+            SizedImage(scene, "picture", body.transform(), glm::vec2(kLastShapeSize),
+                       glm::vec2(0.0f, 12.0f), look.sprite, look.color);
             for (int star = 0; star < level; ++star) {
                 SizedImage(scene, "star", body.transform(), glm::vec2(40.0f),
-                           glm::vec2(48.0f - 44.0f * static_cast<float>(star), 56.0f),
+                           glm::vec2(58.0f - 36.0f * static_cast<float>(star), 62.0f),
                            sprites::kStar, kAccent);
             }
             body.SetActive(level == 0);
             item.shapesList.push_back(&body);
         }
     }
-    SizedImage(scene, "dots", shape.transform(), glm::vec2(64.0f, 16.0f), glm::vec2(0.0f, -62.0f),
-               DotsFor(step), 0x37474F)
-        .raycastTarget = false;
+    // On the last item's red slot the pips are white.
+    AddPips(scene, shape.transform(), step, length, last ? 0xFFFFFF : look.color);
     return item;
 }
 
@@ -277,7 +288,7 @@ void BuildItemChains(SceneContext& context) {
         const int length = static_cast<int>(def.chain.size());
         for (int step = 0; step < length; ++step) {
             ItemController& item =
-                BuildItem(context.scene, def, element->tileType, step, step == length - 1);
+                BuildItem(context.scene, context.data.looks, def, step, step == length - 1);
             element->itemsList.push_back(&item);
             merge.allItemAvailableList.push_back(&item);
         }

@@ -1,5 +1,6 @@
 #include "content/game_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "model/hex_coord.h"
+#include "platform/ui/sprites.h"
 
 namespace hex::content {
 namespace {
@@ -120,6 +122,30 @@ public:
             }
             (*out)[static_cast<int>(i)] = (*v)[i].get<float>();
         }
+    }
+
+    // "#RRGGBB".
+    void Colour(const json& object, const std::string& path, const char* key, unsigned* out,
+                bool required = true) {
+        const json* v = Field(object, path, key, required);
+        if (!v) return;
+        const std::string text = v->is_string() ? v->get<std::string>() : std::string();
+        bool ok = text.size() == 7 && text[0] == '#';
+        unsigned value = 0;
+        for (size_t i = 1; ok && i < text.size(); ++i) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            ok = digit >= 0;
+            value = value * 16 + static_cast<unsigned>(std::max(digit, 0));
+        }
+        if (!ok) {
+            Fail(path + "/" + key, "a colour \"#RRGGBB\"");
+            return;
+        }
+        *out = value;
     }
 
     const json* Array(const json& object, const std::string& path, const char* key, size_t minSize,
@@ -336,6 +362,99 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
     return r.ok();
 }
 
+
+// A list of parts of a land look, at `path`.
+void ReadParts(Reader& r, const json& list, const std::string& path, PartList* out) {
+    if (!list.is_array() || list.size() > 64) {
+        r.Fail(path, "a list of at most 64 parts");
+        return;
+    }
+    const std::vector<std::string>& names = PartNames();
+    for (size_t i = 0; i < list.size() && r.ok(); ++i) {
+        const json& p = list[i];
+        const std::string at = path + "/" + std::to_string(i);
+        PartDef d;
+        r.String(p, at, "part", &d.part);
+        if (r.ok() && std::find(names.begin(), names.end(), d.part) == names.end()) {
+            r.Fail(at + "/part", "a part of the library, not " + Quoted(d.part));
+            return;
+        }
+        if (const json* where = r.Field(p, at, "at", true)) {
+            if (!where->is_array() || where->size() != 2 || !(*where)[0].is_number() ||
+                !(*where)[1].is_number() || std::abs((*where)[0].get<double>()) > 1.0 ||
+                std::abs((*where)[1].get<double>()) > 1.0) {
+                r.Fail(at + "/at", "two numbers [x, z] from -1 to 1");
+                return;
+            }
+            d.at = {(*where)[0].get<float>(), (*where)[1].get<float>()};
+        }
+        r.Number(p, at, "size", 0.05, 4.0, &d.size, false);
+        r.Number(p, at, "turn", -360.0, 360.0, &d.turn, false);
+        if (r.Field(p, at, "color", false)) {
+            r.Colour(p, at, "color", &d.color);
+            d.hasColor = true;
+        }
+        out->push_back(std::move(d));
+    }
+}
+
+bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
+    json root;
+    if (!ReadJsonFile(path, &root, error)) return false;
+    Reader r(path, error);
+    LooksDef& looks = data->looks;
+    if (const json* land = r.Field(root, "", "land", true)) {
+        const char* plain[] = {"V1", "V2", "V3"};
+        for (int i = 0; i < 3; ++i) r.Colour(*land, "/land", plain[i], &looks.plain[i]);
+        r.Colour(*land, "/land", "water", &looks.water);
+        r.Colour(*land, "/land", "locked", &looks.locked);
+        r.Colour(*land, "/land", "earlier", &looks.earlier);
+        r.Colour(*land, "/land", "later", &looks.later);
+        if (const json* parts = r.Field(*land, "/land", "plainParts", true)) {
+            for (int i = 0; i < 3 && r.ok(); ++i) {
+                if (const json* list = r.Field(*parts, "/land/plainParts", plain[i], true)) {
+                    ReadParts(r, *list, std::string("/land/plainParts/") + plain[i],
+                              &looks.plainParts[static_cast<size_t>(i)]);
+                }
+            }
+        }
+    }
+    const std::vector<std::string>& sprites = SpriteLibrary::BuiltInNames();
+    auto isSprite = [&sprites](const std::string& name) {
+        return std::find(sprites.begin(), sprites.end(), name) != sprites.end();
+    };
+    const json* elements = r.Field(root, "", "elements", true);
+    if (elements && !elements->is_object()) r.Fail("/elements", "an object of looks by land type");
+    for (size_t i = 0; r.ok() && i < data->elements.size(); ++i) {
+        const ElementDef& e = data->elements[i];
+        const std::string at = "/elements/" + e.tileType;
+        const json* look = r.Field(*elements, "/elements", e.tileType.c_str(), true);
+        if (!look) break;
+        ElementLookDef d;
+        d.tileType = e.tileType;
+        r.Colour(*look, at, "color", &d.color);
+        r.String(*look, at, "symbol", &d.symbol);
+        if (r.ok() && !isSprite(d.symbol)) r.Fail(at + "/symbol", "a picture's name, not " + Quoted(d.symbol));
+        const json* steps = r.Array(*look, at, "steps", e.chain.size(), e.chain.size());
+        for (size_t k = 0; steps && k < steps->size() && r.ok(); ++k) {
+            const json& step = (*steps)[k];
+            if (!step.is_string() || !isSprite(step.get<std::string>())) {
+                r.Fail(at + "/steps/" + std::to_string(k), "a picture's name");
+                break;
+            }
+            d.steps.push_back(step.get<std::string>());
+        }
+        if (r.ok() && !steps) break;
+        if (const json* levels = r.Array(*look, at, "levels", 3, 3)) {
+            for (size_t l = 0; l < 3 && r.ok(); ++l) {
+                ReadParts(r, (*levels)[l], at + "/levels/" + std::to_string(l), &d.levels[l]);
+            }
+        }
+        looks.elements.push_back(std::move(d));
+    }
+    return r.ok();
+}
+
 }  // namespace
 
 bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
@@ -416,8 +535,17 @@ bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
                  std::to_string(data.elements.size() - 1) + ")";
         return false;
     }
+    // The looks follow the elements: one for each, a picture for each chain step.
+    if (!ReadLooks(dir + "/looks.json", &data, error)) return false;
     *out = std::move(data);
     return true;
+}
+
+const ElementLookDef* LooksDef::Find(const std::string& tileType) const {
+    for (const ElementLookDef& look : elements) {
+        if (look.tileType == tileType) return &look;
+    }
+    return nullptr;
 }
 
 std::string DefaultDataDir() {

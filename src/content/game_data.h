@@ -6,6 +6,7 @@
 // Every file is checked when it is read; the first fault is reported as one
 // line naming the file, the place in it (a JSON pointer) and what was expected.
 
+#include <array>
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -91,7 +92,50 @@ struct Tuning {
     float panMargin = 3.0f;  // how far past the map's edge the view may be panned
 };
 
+// One part of a land look, from the parts library ("pine", "house", ...),
+// placed on the hexagon's ground in hexagon radii (x, z), turned about the
+// vertical by `turn` degrees and scaled by `size`; `color` replaces the part's
+// main colour where given.
+struct PartDef {
+    std::string part;
+    glm::vec2 at{0.0f};
+    float size = 1.0f;
+    float turn = 0.0f;
+    bool hasColor = false;
+    unsigned color = 0;  // sRGB
+};
+using PartList = std::vector<PartDef>;
+
+// The looks of one element: its colour and silhouette (cards, upgrade and
+// unlock pictures), a board picture per chain step, and the parts of its land
+// at element levels 0, 1 and 2 (the final item over the land shows the same).
+struct ElementLookDef {
+    std::string tileType;
+    unsigned color = 0x90A4AE;
+    std::string symbol = "circle";
+    std::vector<std::string> steps;  // sprite names, base first
+    std::array<PartList, 3> levels;
+};
+
+// data/looks.json: the colours of the land and the looks of every element.
+struct LooksDef {
+    unsigned plain[3] = {0x8BC34A, 0x7CB342, 0x9CCC65};  // V1, V2, V3
+    std::array<PartList, 3> plainParts;                  // tufts, flowers, stones
+    unsigned water = 0x4FC3F7;
+    unsigned locked = 0xB0BEC5;   // the current area's locked land fades towards it
+    unsigned earlier = 0xCFD8DC;  // earlier areas never changed
+    unsigned later = 0x607D8B;    // the fog over later areas
+    std::vector<ElementLookDef> elements;
+
+    // The looks of a land type, or null.
+    const ElementLookDef* Find(const std::string& tileType) const;
+};
+
+// The names of the parts library (the parts a land look may use).
+const std::vector<std::string>& PartNames();
+
 struct GameData {
+    LooksDef looks;
     std::vector<ElementDef> elements;
     std::vector<StateDef> states;
     Tuning tuning;
@@ -100,8 +144,8 @@ struct GameData {
 // The land type names the data files may use.
 bool IsLandTypeName(const std::string& name);
 
-// Reads data/elements.json, data/states.json (with the maps it names, under
-// data/maps/) and data/tuning.json from `dir`. On a fault returns false with
+// Reads data/elements.json, data/looks.json, data/states.json (with the maps
+// it names, under data/maps/) and data/tuning.json from `dir`. On a fault returns false with
 // the one-line message in *error.
 bool LoadGameData(const std::string& dir, GameData* out, std::string* error);
 

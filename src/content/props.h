@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "content/game_data.h"
 #include "model/tile_type.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/scene.h"
@@ -26,15 +27,6 @@ namespace hex::content::props {
 inline constexpr float kGroundTop = 0.25f;
 // Height of the water's top: a little lower than land.
 inline constexpr float kWaterTop = 0.12f;
-
-// Palette of the land (sRGB).
-inline constexpr unsigned kPlainV1 = 0x8BC34A;
-inline constexpr unsigned kPlainV2 = 0x7CB342;
-inline constexpr unsigned kPlainV3 = 0x9CCC65;
-inline constexpr unsigned kWater = 0x4FC3F7;
-inline constexpr unsigned kLockedGrey = 0xB0BEC5;
-inline constexpr unsigned kEarlierArea = 0xCFD8DC;
-inline constexpr unsigned kLaterFog = 0x607D8B;
 
 // Passes colours through unchanged, or fades them towards another colour (the
 // locked looks are the land's own shapes, desaturated towards grey).
@@ -55,9 +47,9 @@ struct Site {
 GameObject& Part(const Site& site, const char* name, MeshKind mesh, const glm::vec3& position,
                  const glm::vec3& scale, unsigned srgb, const glm::vec3& euler = glm::vec3(0.0f));
 
-// The props of an element's land at an element level (0 to 2), standing on a
-// ground whose top is at `ground`. Types without props (plain land) add nothing.
-void ElementProps(const Site& site, TileType type, int level, float ground);
+// Builds a list of parts from the parts library on a ground whose top is at
+// `ground`; a part the library does not have is logged and left out.
+void PartsOn(const Site& site, const PartList& parts, float ground);
 
 // A person: a capsule in a shirt colour with a round head, standing at `at`
 // on the ground, with the pop-in of its people controller.
@@ -67,10 +59,9 @@ GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned
 struct LookRecipe {
     std::string name;
     TileType type = TileType::NONE;
-    unsigned ground = kPlainV1;         // colour of the hexagon prism
+    unsigned ground = 0x8BC34A;         // colour of the hexagon prism
     bool water = false;                 // lower top and a glossy surface
-    TileType propsOf = TileType::NONE;  // element whose props stand on it
-    int level = 0;                      // element level of those props
+    const PartList* parts = nullptr;    // what stands on it
     int people = 0;                     // people figures standing on it
     Tint tint;
 };
@@ -81,8 +72,9 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius);
 
 // Builds a final-item template for an element level: a TileInformation of the
 // element's land type, a final-item marker, a trigger box, and a small copy of
-// the land's props on a plate. On `layer`, which the land ray cast ignores.
-TileInformation& FinalShape(Scene& scene, TileType type, int level, float radius, int layer);
+// the land's parts on a plate. On `layer`, which the land ray cast ignores.
+TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartList& parts,
+                            float radius, int layer);
 
 // The scene's sounds.
 AudioClipPtr ConfirmChime();  // a rising two-note chime

@@ -43,7 +43,7 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
              glm::vec3(2.0f * kPrismFill, top - kPrismBottom, 2.0f * kPrismFill), recipe.ground);
     if (recipe.water) prism.GetComponent<MeshRenderer>()->material = Material::Glossy;
 
-    if (recipe.propsOf != TileType::NONE) ElementProps(site, recipe.propsOf, recipe.level, top);
+    if (recipe.parts) PartsOn(site, *recipe.parts, top);
     for (int i = 0; i < recipe.people; ++i) {
         const glm::vec2 at = kPeopleSpots[i % std::size(kPeopleSpots)];
         Person(site, at, top, kShirts[i % std::size(kShirts)]);
@@ -51,7 +51,8 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
     return data;
 }
 
-TileInformation& FinalShape(Scene& scene, TileType type, int level, float radius, int layer) {
+TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartList& parts,
+                            float radius, int layer) {
     GameObject& root =
         scene.CreateTemplate("FinalShape" + TileTypeName(type) + std::to_string(level));
     root.layer = layer;
@@ -72,7 +73,7 @@ TileInformation& FinalShape(Scene& scene, TileType type, int level, float radius
     constexpr float kPlate = 0.08f;
     Part(site, "plate", MeshKind::HexPrism, glm::vec3(0.0f), glm::vec3(2.0f, kPlate, 2.0f),
          0xFFF8E1);
-    ElementProps(site, type, level, kPlate);
+    PartsOn(site, parts, kPlate);
     return info;
 }
 

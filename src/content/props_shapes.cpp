@@ -7,6 +7,7 @@
 
 #include "content/props.h"
 #include "land/land_detector.h"
+#include "platform/core/log.h"
 #include "platform/fx/particle_presets.h"
 #include "platform/fx/particles.h"
 #include "services/rotator.h"
@@ -41,6 +42,18 @@ constexpr unsigned kSkin = 0xFFCC80;
 constexpr unsigned kReed = 0x558B2F;
 constexpr unsigned kFlowers[] = {0xF06292, 0xFFEB3B, 0xFFFFFF, 0xBA68C8};
 
+constexpr unsigned kWater = 0x4FC3F7;
+constexpr unsigned kGrass = 0x558B2F;
+constexpr unsigned kStone = 0x9E9E9E;
+constexpr unsigned kSoil = 0x8D6E63;
+constexpr unsigned kFence = 0xD7CCC8;
+constexpr unsigned kWire = 0x455A64;
+constexpr unsigned kChimney = 0x8D6E63;
+
+// Every part is made at the origin of its own frame, standing on y = 0, one
+// unit the size the library gives it; the placement scales, turns and moves
+// it. `c` is the part's main colour.
+
 // A wheel with its axle along z, standing on the ground.
 void Wheel(const Site& s, const vec3& at, float diameter) {
     Part(s, "wheel", MeshKind::Cylinder, at, vec3(diameter, 0.05f, diameter), kTyre,
@@ -54,258 +67,276 @@ void Roof(const Site& s, const vec3& ridge, float w, float d, unsigned colour) {
          vec3(45.0f, 0.0f, 0.0f));
 }
 
-void Pine(const Site& s, vec2 at, float g, float size) {
-    Part(s, "trunk", MeshKind::Cylinder, vec3(at.x, g + 0.08f * size, at.y),
-         vec3(0.08f, 0.16f, 0.08f) * size, kTrunk);
-    Part(s, "crown", MeshKind::Cone, vec3(at.x, g + 0.38f * size, at.y),
-         vec3(0.42f, 0.5f, 0.42f) * size, kLeaf);
-    Part(s, "top", MeshKind::Cone, vec3(at.x, g + 0.62f * size, at.y),
-         vec3(0.3f, 0.36f, 0.3f) * size, kLeaf);
+void Pine(const Site& s, unsigned c) {
+    Part(s, "trunk", MeshKind::Cylinder, vec3(0.0f, 0.08f, 0.0f), vec3(0.08f, 0.16f, 0.08f), kTrunk);
+    Part(s, "crown", MeshKind::Cone, vec3(0.0f, 0.38f, 0.0f), vec3(0.42f, 0.5f, 0.42f), c);
+    Part(s, "top", MeshKind::Cone, vec3(0.0f, 0.62f, 0.0f), vec3(0.3f, 0.36f, 0.3f), c);
 }
 
-void RoundTree(const Site& s, vec2 at, float g, float size) {
-    Part(s, "trunk", MeshKind::Cylinder, vec3(at.x, g + 0.12f * size, at.y),
-         vec3(0.08f, 0.24f, 0.08f) * size, kTrunk);
-    Part(s, "crown", MeshKind::Sphere, vec3(at.x, g + 0.4f * size, at.y), vec3(0.38f) * size,
-         kRoundLeaf);
+void RoundTree(const Site& s, unsigned c) {
+    Part(s, "trunk", MeshKind::Cylinder, vec3(0.0f, 0.12f, 0.0f), vec3(0.08f, 0.24f, 0.08f), kTrunk);
+    Part(s, "crown", MeshKind::Sphere, vec3(0.0f, 0.4f, 0.0f), vec3(0.38f), c);
 }
 
-void Flowers(const Site& s, float g) {
-    const vec2 spots[] = {{-0.55f, -0.1f}, {0.5f, -0.35f}, {-0.1f, 0.6f},
-                          {0.2f, -0.6f},   {0.62f, 0.15f}, {-0.45f, 0.45f}};
+void Bush(const Site& s, unsigned c) {
+    Part(s, "bush", MeshKind::Sphere, vec3(0.0f, 0.08f, 0.0f), vec3(0.26f, 0.2f, 0.26f), c);
+    Part(s, "bush", MeshKind::Sphere, vec3(0.1f, 0.06f, 0.06f), vec3(0.16f, 0.13f, 0.16f), c);
+}
+
+void Rock(const Site& s, unsigned c) {
+    Part(s, "rock", MeshKind::Sphere, vec3(0.0f, 0.03f, 0.0f), vec3(0.22f, 0.14f, 0.18f), c,
+         vec3(0.0f, 20.0f, 8.0f));
+    Part(s, "rock", MeshKind::Sphere, vec3(0.12f, 0.02f, 0.06f), vec3(0.11f, 0.08f, 0.1f), c);
+}
+
+void Stone(const Site& s, unsigned c) {
+    Part(s, "stone", MeshKind::Box, vec3(0.0f, 0.02f, 0.0f), vec3(0.1f, 0.05f, 0.07f), c,
+         vec3(0.0f, 30.0f, 0.0f));
+}
+
+void Tuft(const Site& s, unsigned c) {
+    const float lean[3][2] = {{-0.04f, 12.0f}, {0.0f, 0.0f}, {0.04f, -12.0f}};
+    for (const auto& l : lean) {
+        Part(s, "blade", MeshKind::Cone, vec3(l[0], 0.05f, 0.0f), vec3(0.04f, 0.12f, 0.04f), c,
+             vec3(0.0f, 0.0f, l[1]));
+    }
+}
+
+void Flowers(const Site& s, unsigned c) {
+    const vec2 spots[] = {{-0.06f, 0.0f}, {0.05f, 0.05f}, {0.02f, -0.06f}};
     int i = 0;
     for (const vec2& p : spots) {
-        Part(s, "flower", MeshKind::Sphere, vec3(p.x, g + 0.04f, p.y), vec3(0.08f),
-             kFlowers[i++ % 4]);
+        Part(s, "stem", MeshKind::Cylinder, vec3(p.x, 0.03f, p.y), vec3(0.015f, 0.06f, 0.015f), kGrass);
+        Part(s, "flower", MeshKind::Sphere, vec3(p.x, 0.07f, p.y), vec3(0.06f),
+             i++ == 0 ? c : kFlowers[i % 4]);
     }
 }
 
-void Trees(const Site& s, int level, float g) {
-    Pine(s, {-0.35f, 0.2f}, g, 0.9f);
-    Pine(s, {0.3f, 0.32f}, g, 0.75f);
-    Pine(s, {0.05f, -0.35f}, g, 1.0f);
-    if (level >= 1) {
-        RoundTree(s, {-0.45f, -0.35f}, g, 0.8f);
-        RoundTree(s, {0.5f, -0.1f}, g, 0.7f);
-    }
-    if (level >= 2) {
-        Pine(s, {-0.05f, 0.6f}, g, 0.7f);
-        RoundTree(s, {0.0f, 0.05f}, g, 0.9f);
-        Flowers(s, g);
+void Field(const Site& s, unsigned c) {
+    Part(s, "soil", MeshKind::Box, vec3(0.0f, 0.015f, 0.0f), vec3(0.62f, 0.03f, 0.5f), kSoil);
+    for (int i = 0; i < 3; ++i) {
+        Part(s, "row", MeshKind::Box, vec3(-0.2f + 0.2f * static_cast<float>(i), 0.05f, 0.0f),
+             vec3(0.12f, 0.05f, 0.46f), c);
     }
 }
 
-void SmallTank(const Site& s, vec2 at, float g) {
-    Part(s, "tank", MeshKind::Cylinder, vec3(at.x, g + 0.2f, at.y), vec3(0.42f, 0.4f, 0.42f),
-         kMetal);
-    Part(s, "lid", MeshKind::Cylinder, vec3(at.x, g + 0.42f, at.y), vec3(0.45f, 0.05f, 0.45f),
-         kWater);
+void Rows(const Site& s, unsigned c) {
+    constexpr int kCount = 6;
+    const float width = 1.05f / kCount;
+    for (int i = 0; i < kCount; ++i) {
+        const float x = -0.525f + width * (static_cast<float>(i) + 0.5f);
+        const bool ripe = i % 2 == 0;
+        Part(s, "row", MeshKind::Box, vec3(x, ripe ? 0.05f : 0.03f, 0.0f),
+             vec3(width * 0.86f, ripe ? 0.1f : 0.06f, 0.9f), ripe ? c : kSprout);
+    }
 }
 
-void Tower(const Site& s, vec2 at, float g) {
+void Barn(const Site& s, unsigned c) {
+    Part(s, "barn", MeshKind::Box, vec3(0.0f, 0.17f, 0.0f), vec3(0.34f, 0.34f, 0.3f), c);
+    Roof(s, vec3(0.0f, 0.34f, 0.0f), 0.34f, 0.3f, kDoor);
+    Part(s, "door", MeshKind::Box, vec3(0.0f, 0.1f, -0.15f), vec3(0.14f, 0.2f, 0.02f), kWall);
+}
+
+void Silo(const Site& s, unsigned c) {
+    Part(s, "silo", MeshKind::Cylinder, vec3(0.0f, 0.25f, 0.0f), vec3(0.16f, 0.5f, 0.16f), c);
+    Part(s, "dome", MeshKind::Sphere, vec3(0.0f, 0.5f, 0.0f), vec3(0.16f), kMetal);
+}
+
+// A fence 0.6 long along x.
+void Fence(const Site& s, unsigned c) {
+    for (int i = 0; i < 4; ++i) {
+        Part(s, "post", MeshKind::Box, vec3(-0.3f + 0.2f * static_cast<float>(i), 0.06f, 0.0f),
+             vec3(0.03f, 0.12f, 0.03f), c);
+    }
+    Part(s, "rail", MeshKind::Box, vec3(0.0f, 0.09f, 0.0f), vec3(0.62f, 0.025f, 0.02f), c);
+}
+
+void House(const Site& s, unsigned c) {
+    const float w = 0.34f, h = 0.28f, d = 0.3f;
+    Part(s, "walls", MeshKind::Box, vec3(0.0f, h * 0.5f, 0.0f), vec3(w, h, d), kWall);
+    Roof(s, vec3(0.0f, h, 0.0f), w, d, c);
+    Part(s, "chimney", MeshKind::Box, vec3(0.1f, h + 0.1f, 0.06f), vec3(0.05f, 0.14f, 0.05f),
+         kChimney);
+    Part(s, "door", MeshKind::Box, vec3(0.0f, 0.07f, -d * 0.5f), vec3(0.08f, 0.14f, 0.02f), kDoor);
+    Part(s, "window", MeshKind::Box, vec3(-0.1f, 0.16f, -d * 0.5f), vec3(0.06f, 0.06f, 0.02f),
+         0x4FC3F7);
+}
+
+void Tank(const Site& s, unsigned c) {
+    Part(s, "tank", MeshKind::Cylinder, vec3(0.0f, 0.2f, 0.0f), vec3(0.42f, 0.4f, 0.42f), kMetal);
+    Part(s, "lid", MeshKind::Cylinder, vec3(0.0f, 0.42f, 0.0f), vec3(0.45f, 0.05f, 0.45f), c);
+}
+
+void Tower(const Site& s, unsigned c) {
     for (float dx : {-0.15f, 0.15f}) {
         for (float dz : {-0.15f, 0.15f}) {
-            Part(s, "leg", MeshKind::Box, vec3(at.x + dx, g + 0.35f, at.y + dz),
-                 vec3(0.05f, 0.7f, 0.05f), kFactoryDark);
+            Part(s, "leg", MeshKind::Box, vec3(dx, 0.35f, dz), vec3(0.05f, 0.7f, 0.05f),
+                 kFactoryDark);
         }
     }
-    Part(s, "tank", MeshKind::Cylinder, vec3(at.x, g + 0.85f, at.y), vec3(0.5f, 0.34f, 0.5f),
-         kWater);
-    Part(s, "cap", MeshKind::Cone, vec3(at.x, g + 1.12f, at.y), vec3(0.54f, 0.2f, 0.54f), kMetal);
+    Part(s, "tank", MeshKind::Cylinder, vec3(0.0f, 0.85f, 0.0f), vec3(0.5f, 0.34f, 0.5f), c);
+    Part(s, "cap", MeshKind::Cone, vec3(0.0f, 1.12f, 0.0f), vec3(0.54f, 0.2f, 0.54f), kMetal);
 }
 
-void WaterStorage(const Site& s, int level, float g) {
-    if (level == 0) {
-        SmallTank(s, {0.0f, 0.0f}, g);
-        return;
-    }
-    Tower(s, {0.0f, level == 1 ? 0.0f : 0.15f}, g);
-    if (level >= 2) {
-        for (float z : {-0.3f, -0.45f}) {
-            Part(s, "pipe", MeshKind::Cylinder, vec3(0.0f, g + 0.05f, z), vec3(0.08f, 1.1f, 0.08f),
-                 kMetal, vec3(0.0f, 0.0f, 90.0f));
-        }
-        SmallTank(s, {0.5f, -0.1f}, g);
-    }
+// A pipe 0.6 long along x, lying on the ground.
+void Pipe(const Site& s, unsigned c) {
+    Part(s, "pipe", MeshKind::Cylinder, vec3(0.0f, 0.05f, 0.0f), vec3(0.08f, 0.6f, 0.08f), c,
+         vec3(0.0f, 0.0f, 90.0f));
 }
 
-void Stripes(const Site& s, float g, int count) {
-    const float width = 1.0f / static_cast<float>(count);
-    for (int i = 0; i < count; ++i) {
-        const float x = -0.5f + width * (static_cast<float>(i) + 0.5f);
-        Part(s, "field", MeshKind::Box, vec3(x, g + 0.035f, 0.0f), vec3(width * 0.92f, 0.07f, 0.9f),
-             i % 2 == 0 ? kField : kSprout);
-    }
-}
-
-void Farm(const Site& s, int level, float g) {
-    if (level == 0) {
-        Part(s, "field", MeshKind::Box, vec3(0.0f, g + 0.035f, 0.0f), vec3(0.95f, 0.07f, 0.75f),
-             kField);
-        return;
-    }
-    Stripes(s, g, 5);
-    if (level >= 2) {
-        Part(s, "barn", MeshKind::Box, vec3(0.45f, g + 0.17f, 0.45f), vec3(0.34f, 0.34f, 0.3f),
-             kBarn);
-        Roof(s, vec3(0.45f, g + 0.34f, 0.45f), 0.34f, 0.3f, kDoor);
-    }
-}
-
-void House(const Site& s, vec2 at, float g, float size) {
-    const float w = 0.34f * size, h = 0.28f * size, d = 0.3f * size;
-    Part(s, "walls", MeshKind::Box, vec3(at.x, g + h * 0.5f, at.y), vec3(w, h, d), kWall);
-    Roof(s, vec3(at.x, g + h, at.y), w, d, kRoof);
-    Part(s, "door", MeshKind::Box, vec3(at.x, g + 0.07f * size, at.y - d * 0.5f),
-         vec3(0.08f, 0.14f, 0.02f) * size, kDoor);
-}
-
-void Houses(const Site& s, int level, float g) {
-    if (level == 0) {
-        House(s, {0.0f, 0.0f}, g, 1.2f);
-        return;
-    }
-    if (level == 1) {
-        House(s, {-0.3f, 0.1f}, g, 1.0f);
-        House(s, {0.32f, -0.15f}, g, 1.1f);
-        return;
-    }
-    Part(s, "road", MeshKind::Box, vec3(0.0f, g + 0.01f, 0.0f), vec3(1.5f, 0.02f, 0.28f), kRoad);
-    for (float x : {-0.45f, 0.0f, 0.45f}) {
-        House(s, {x, 0.42f}, g, 0.85f);
-        House(s, {x + 0.1f, -0.42f}, g, 0.8f);
-    }
-}
-
-void TractorAt(const Site& s, vec2 at, float g, bool trailer) {
-    Part(s, "body", MeshKind::Box, vec3(at.x + 0.04f, g + 0.16f, at.y), vec3(0.3f, 0.14f, 0.18f),
-         kTractor);
-    Part(s, "cabin", MeshKind::Box, vec3(at.x - 0.06f, g + 0.31f, at.y), vec3(0.14f, 0.16f, 0.16f),
-         kWindow);
+void Tractor(const Site& s, unsigned c) {
+    Part(s, "body", MeshKind::Box, vec3(0.04f, 0.16f, 0.0f), vec3(0.3f, 0.14f, 0.18f), c);
+    Part(s, "cabin", MeshKind::Box, vec3(-0.06f, 0.31f, 0.0f), vec3(0.14f, 0.16f, 0.16f), kWindow);
+    Part(s, "exhaust", MeshKind::Cylinder, vec3(0.12f, 0.3f, 0.05f), vec3(0.025f, 0.14f, 0.025f),
+         kTyre);
     for (float z : {-0.12f, 0.12f}) {
-        Wheel(s, vec3(at.x - 0.08f, g + 0.13f, at.y + z), 0.26f);
-        Wheel(s, vec3(at.x + 0.14f, g + 0.08f, at.y + z), 0.16f);
-    }
-    if (trailer) {
-        Part(s, "trailer", MeshKind::Box, vec3(at.x - 0.42f, g + 0.16f, at.y),
-             vec3(0.32f, 0.12f, 0.2f), kDoor);
-        for (float z : {-0.11f, 0.11f}) Wheel(s, vec3(at.x - 0.42f, g + 0.07f, at.y + z), 0.14f);
+        Wheel(s, vec3(-0.08f, 0.13f, z), 0.26f);
+        Wheel(s, vec3(0.14f, 0.08f, z), 0.16f);
     }
 }
 
-void Tractors(const Site& s, int level, float g) {
-    if (level < 2) {
-        TractorAt(s, {level == 1 ? 0.18f : 0.0f, 0.0f}, g, level == 1);
-        return;
-    }
-    TractorAt(s, {-0.2f, 0.3f}, g, false);
-    TractorAt(s, {0.25f, -0.3f}, g, false);
+void Trailer(const Site& s, unsigned c) {
+    Part(s, "trailer", MeshKind::Box, vec3(0.0f, 0.16f, 0.0f), vec3(0.32f, 0.12f, 0.2f), c);
+    Part(s, "hay", MeshKind::Box, vec3(0.0f, 0.26f, 0.0f), vec3(0.26f, 0.08f, 0.16f), kField);
+    for (float z : {-0.11f, 0.11f}) Wheel(s, vec3(0.0f, 0.07f, z), 0.14f);
 }
 
-void Turbine(const Site& s, vec2 at, float g, float size) {
-    Part(s, "mast", MeshKind::Cylinder, vec3(at.x, g + 0.55f * size, at.y),
-         vec3(0.06f, 1.1f, 0.06f) * size, kPower);
-    Part(s, "nacelle", MeshKind::Box, vec3(at.x, g + 1.12f * size, at.y),
-         vec3(0.1f, 0.1f, 0.2f) * size, kPower);
+void Pole(const Site& s, unsigned c) {
+    Part(s, "pole", MeshKind::Cylinder, vec3(0.0f, 0.45f, 0.0f), vec3(0.05f, 0.9f, 0.05f), c);
+    Part(s, "bar", MeshKind::Box, vec3(0.0f, 0.82f, 0.0f), vec3(0.4f, 0.04f, 0.04f), c);
+    for (float x : {-0.16f, 0.16f}) {
+        Part(s, "insulator", MeshKind::Cylinder, vec3(x, 0.86f, 0.0f), vec3(0.04f, 0.05f, 0.04f),
+             kWire);
+    }
+}
+
+// Wires 0.8 long along z between poles, at their insulators' height.
+void Wires(const Site& s, unsigned c) {
+    for (float x : {-0.16f, 0.16f}) {
+        Part(s, "wire", MeshKind::Box, vec3(x, 0.87f, 0.0f), vec3(0.012f, 0.012f, 0.8f), c);
+    }
+}
+
+void Turbine(const Site& s, unsigned c) {
+    Part(s, "mast", MeshKind::Cylinder, vec3(0.0f, 0.55f, 0.0f), vec3(0.06f, 1.1f, 0.06f), c);
+    Part(s, "nacelle", MeshKind::Box, vec3(0.0f, 1.12f, 0.0f), vec3(0.1f, 0.1f, 0.2f), c);
     GameObject& rotor = s.scene.CreateObject("rotor", &s.parent);
-    rotor.transform().SetLocalPosition(vec3(at.x, g + 1.12f * size, at.y - 0.12f * size));
+    rotor.transform().SetLocalPosition(vec3(0.0f, 1.12f, -0.12f));
     rotor.AddComponent<Rotator>(90.0f, vec3(0.0f, 0.0f, 1.0f));
     const Site blades{s.scene, rotor.transform(), s.tint};
-    Part(blades, "hub", MeshKind::Sphere, vec3(0.0f), vec3(0.08f) * size, kPower);
+    Part(blades, "hub", MeshKind::Sphere, vec3(0.0f), vec3(0.08f), c);
     for (float angle : {0.0f, 120.0f, 240.0f}) {
         const float a = glm::radians(angle);
-        const vec3 mid = vec3(-std::sin(a), std::cos(a), 0.0f) * 0.22f * size;
-        Part(blades, "blade", MeshKind::Box, mid, vec3(0.05f, 0.42f, 0.02f) * size, kPower,
+        const vec3 mid = vec3(-std::sin(a), std::cos(a), 0.0f) * 0.22f;
+        Part(blades, "blade", MeshKind::Box, mid, vec3(0.05f, 0.42f, 0.02f), c,
              vec3(0.0f, 0.0f, angle));
     }
 }
 
-void Power(const Site& s, int level, float g) {
-    if (level == 0) {
-        Part(s, "pole", MeshKind::Cylinder, vec3(0.0f, g + 0.45f, 0.0f), vec3(0.05f, 0.9f, 0.05f),
-             kPower);
-        Part(s, "bar", MeshKind::Box, vec3(0.0f, g + 0.82f, 0.0f), vec3(0.4f, 0.04f, 0.04f),
-             kPower);
-        return;
+void Workshop(const Site& s, unsigned c) {
+    Part(s, "workshop", MeshKind::Box, vec3(0.0f, 0.14f, 0.0f), vec3(0.5f, 0.28f, 0.36f), c);
+    for (float x : {-0.12f, 0.12f}) {
+        Part(s, "shed", MeshKind::Box, vec3(x, 0.3f, 0.0f), vec3(0.2f, 0.1f, 0.34f), kFactoryDark,
+             vec3(0.0f, 0.0f, 30.0f));
     }
-    if (level == 1) {
-        Turbine(s, {0.0f, 0.0f}, g, 1.0f);
-        return;
-    }
-    Turbine(s, {-0.4f, 0.2f}, g, 0.8f);
-    Turbine(s, {0.4f, 0.25f}, g, 0.8f);
-    Turbine(s, {0.0f, -0.4f}, g, 0.8f);
+    Part(s, "gate", MeshKind::Box, vec3(0.0f, 0.09f, -0.18f), vec3(0.16f, 0.18f, 0.02f), kTyre);
 }
 
-void Factory(const Site& s, int level, float g) {
-    if (level == 0) {
-        Part(s, "workshop", MeshKind::Box, vec3(0.0f, g + 0.14f, 0.0f), vec3(0.5f, 0.28f, 0.36f),
-             kFactory);
-        for (float x : {-0.12f, 0.12f}) {
-            Part(s, "shed", MeshKind::Box, vec3(x, g + 0.3f, 0.0f), vec3(0.2f, 0.1f, 0.34f),
-                 kFactoryDark, vec3(0.0f, 0.0f, 30.0f));
-        }
-        return;
+// A hall with a saw-tooth roof of three sheds.
+void Hall(const Site& s, unsigned c) {
+    Part(s, "hall", MeshKind::Box, vec3(0.0f, 0.2f, 0.0f), vec3(0.62f, 0.4f, 0.44f), c);
+    for (int i = 0; i < 3; ++i) {
+        Part(s, "shed", MeshKind::Box, vec3(-0.2f + 0.2f * static_cast<float>(i), 0.43f, 0.0f),
+             vec3(0.18f, 0.1f, 0.42f), kFactoryDark, vec3(0.0f, 0.0f, 30.0f));
     }
-    Part(s, "hall", MeshKind::Box, vec3(-0.1f, g + 0.2f, 0.0f), vec3(0.62f, 0.4f, 0.44f), kFactory);
-    Part(s, "chimney", MeshKind::Cylinder, vec3(0.35f, g + 0.35f, 0.15f), vec3(0.12f, 0.7f, 0.12f),
-         kMetal);
-    Part(s, "band", MeshKind::Cylinder, vec3(0.35f, g + 0.62f, 0.15f), vec3(0.13f, 0.06f, 0.13f),
-         kRoof);
-    if (level >= 2) {
-        GameObject& smoke = s.scene.CreateObject("smoke", &s.parent);
-        smoke.transform().SetLocalPosition(vec3(0.35f, g + 0.74f, 0.15f));
-        ParticleSystem& plume = smoke.AddComponent<ParticleSystem>();
-        ApplyPreset(plume, ParticlePreset::Smoke);
-        plume.playOnAwake = true;
+    for (float x : {-0.18f, 0.0f, 0.18f}) {
+        Part(s, "window", MeshKind::Box, vec3(x, 0.26f, -0.22f), vec3(0.1f, 0.08f, 0.02f), 0x4FC3F7);
     }
 }
 
-void Car(const Site& s, vec2 at, float g, unsigned colour) {
-    Part(s, "body", MeshKind::Box, vec3(at.x, g + 0.09f, at.y), vec3(0.34f, 0.1f, 0.18f), colour);
-    Part(s, "cabin", MeshKind::Box, vec3(at.x - 0.02f, g + 0.18f, at.y), vec3(0.18f, 0.09f, 0.16f),
-         kWindow);
+void Chimney(const Site& s, unsigned c) {
+    Part(s, "chimney", MeshKind::Cylinder, vec3(0.0f, 0.35f, 0.0f), vec3(0.12f, 0.7f, 0.12f), kMetal);
+    Part(s, "band", MeshKind::Cylinder, vec3(0.0f, 0.62f, 0.0f), vec3(0.13f, 0.06f, 0.13f), c);
+}
+
+void SmokingChimney(const Site& s, unsigned c) {
+    Chimney(s, c);
+    GameObject& smoke = s.scene.CreateObject("smoke", &s.parent);
+    smoke.transform().SetLocalPosition(vec3(0.0f, 0.74f, 0.0f));
+    ParticleSystem& plume = smoke.AddComponent<ParticleSystem>();
+    ApplyPreset(plume, ParticlePreset::Smoke);
+    plume.playOnAwake = true;
+}
+
+void Car(const Site& s, unsigned c) {
+    Part(s, "body", MeshKind::Box, vec3(0.0f, 0.09f, 0.0f), vec3(0.34f, 0.1f, 0.18f), c);
+    Part(s, "cabin", MeshKind::Box, vec3(-0.02f, 0.18f, 0.0f), vec3(0.18f, 0.09f, 0.16f), kWindow);
     for (float dx : {-0.11f, 0.11f}) {
-        for (float dz : {-0.09f, 0.09f}) Wheel(s, vec3(at.x + dx, g + 0.05f, at.y + dz), 0.1f);
+        for (float dz : {-0.09f, 0.09f}) Wheel(s, vec3(dx, 0.05f, dz), 0.1f);
     }
 }
 
-void Vehicles(const Site& s, int level, float g) {
-    if (level == 0) {
-        Car(s, {0.0f, 0.0f}, g, kVehicle);
-        return;
+void Bus(const Site& s, unsigned c) {
+    Part(s, "bus", MeshKind::Box, vec3(0.0f, 0.14f, 0.0f), vec3(0.62f, 0.2f, 0.2f), c);
+    Part(s, "windows", MeshKind::Box, vec3(0.0f, 0.19f, 0.0f), vec3(0.6f, 0.06f, 0.21f), kWindow);
+    for (float dx : {-0.2f, 0.2f}) {
+        for (float dz : {-0.1f, 0.1f}) Wheel(s, vec3(dx, 0.05f, dz), 0.11f);
     }
-    Part(s, "road", MeshKind::Box, vec3(0.0f, g + 0.01f, 0.0f), vec3(1.55f, 0.02f, 0.5f), kRoad);
-    if (level == 1) {
-        Car(s, {-0.3f, 0.12f}, g, kVehicle);
-        Car(s, {0.3f, -0.12f}, g, 0x29B6F6);
-        return;
-    }
-    Part(s, "bus", MeshKind::Box, vec3(-0.15f, g + 0.14f, 0.12f), vec3(0.62f, 0.2f, 0.2f), kBus);
-    Part(s, "windows", MeshKind::Box, vec3(-0.15f, g + 0.19f, 0.12f), vec3(0.6f, 0.06f, 0.21f),
-         kWindow);
-    for (float dx : {-0.35f, 0.05f}) {
-        for (float dz : {0.02f, 0.22f}) Wheel(s, vec3(dx, g + 0.05f, dz), 0.11f);
-    }
-    Car(s, {0.4f, -0.12f}, g, kVehicle);
-    Car(s, {-0.35f, -0.14f}, g, 0x29B6F6);
 }
 
-void Pond(const Site& s, int level, float g) {
-    Part(s, "pond", MeshKind::Cylinder, vec3(0.0f, g + 0.02f, 0.0f), vec3(0.8f, 0.04f, 0.6f),
-         kWater);
-    if (level >= 1) {
-        for (float x : {-0.42f, 0.4f}) {
-            Part(s, "reed", MeshKind::Cylinder, vec3(x, g + 0.14f, 0.2f), vec3(0.03f, 0.28f, 0.03f),
-                 kReed);
-        }
-    }
-    if (level >= 2) {
-        Part(s, "lily", MeshKind::Cylinder, vec3(0.12f, g + 0.045f, -0.1f),
-             vec3(0.14f, 0.01f, 0.14f), kSprout);
-        Part(s, "bloom", MeshKind::Sphere, vec3(0.12f, g + 0.07f, -0.1f), vec3(0.05f), kFlowers[0]);
+// A road 1.5 long along x, with a dashed middle line.
+void Road(const Site& s, unsigned c) {
+    Part(s, "road", MeshKind::Box, vec3(0.0f, 0.01f, 0.0f), vec3(1.5f, 0.02f, 0.34f), c);
+    for (int i = 0; i < 5; ++i) {
+        Part(s, "line", MeshKind::Box, vec3(-0.6f + 0.3f * static_cast<float>(i), 0.022f, 0.0f),
+             vec3(0.14f, 0.006f, 0.025f), kWall);
     }
 }
+
+void Pond(const Site& s, unsigned c) {
+    Part(s, "bank", MeshKind::Cylinder, vec3(0.0f, 0.01f, 0.0f), vec3(0.9f, 0.02f, 0.7f), kSoil);
+    GameObject& water =
+        Part(s, "pond", MeshKind::Cylinder, vec3(0.0f, 0.02f, 0.0f), vec3(0.8f, 0.04f, 0.6f), c);
+    water.GetComponent<MeshRenderer>()->material = Material::Glossy;
+}
+
+void Reeds(const Site& s, unsigned c) {
+    for (float x : {-0.04f, 0.0f, 0.05f}) {
+        Part(s, "reed", MeshKind::Cylinder, vec3(x, 0.14f, x * 0.5f), vec3(0.025f, 0.28f, 0.025f), c);
+    }
+    Part(s, "cattail", MeshKind::Cylinder, vec3(0.0f, 0.3f, 0.0f), vec3(0.04f, 0.07f, 0.04f), kDoor);
+}
+
+void Lily(const Site& s, unsigned c) {
+    Part(s, "lily", MeshKind::Cylinder, vec3(0.0f, 0.045f, 0.0f), vec3(0.14f, 0.01f, 0.14f), kSprout);
+    Part(s, "bloom", MeshKind::Sphere, vec3(0.0f, 0.07f, 0.0f), vec3(0.05f), c);
+}
+
+struct PartMaker {
+    const char* name;
+    void (*make)(const Site&, unsigned);
+    unsigned colour;
+};
+
+// The parts library.
+const PartMaker kParts[] = {
+    {"pine", Pine, kLeaf},          {"roundTree", RoundTree, kRoundLeaf},
+    {"bush", Bush, kRoundLeaf},     {"rock", Rock, kStone},
+    {"stone", Stone, kStone},       {"tuft", Tuft, kGrass},
+    {"flowers", Flowers, kFlowers[0]}, {"field", Field, kField},
+    {"rows", Rows, kField},         {"barn", Barn, kBarn},
+    {"silo", Silo, kWall},          {"fence", Fence, kFence},
+    {"house", House, kRoof},        {"tank", Tank, kWater},
+    {"tower", Tower, kWater},       {"pipe", Pipe, kMetal},
+    {"tractor", Tractor, kTractor}, {"trailer", Trailer, kDoor},
+    {"pole", Pole, kPower},         {"wires", Wires, kWire},
+    {"turbine", Turbine, kPower},   {"workshop", Workshop, kFactory},
+    {"hall", Hall, kFactory},       {"chimney", Chimney, kRoof},
+    {"smokingChimney", SmokingChimney, kRoof}, {"car", Car, kVehicle},
+    {"bus", Bus, kBus},             {"road", Road, kRoad},
+    {"pond", Pond, kWater},         {"reeds", Reeds, kReed},
+    {"lily", Lily, kFlowers[0]},
+};
 
 }  // namespace
 
@@ -333,38 +364,22 @@ GameObject& Part(const Site& site, const char* name, MeshKind mesh, const glm::v
     return part;
 }
 
-void ElementProps(const Site& site, TileType type, int level, float ground) {
-    level = std::clamp(level, 0, 2);
-    switch (type) {
-        case TileType::Trees:
-            Trees(site, level, ground);
-            break;
-        case TileType::Water:
-            Pond(site, level, ground);
-            break;
-        case TileType::WaterStorage:
-            WaterStorage(site, level, ground);
-            break;
-        case TileType::Farm:
-            Farm(site, level, ground);
-            break;
-        case TileType::House:
-            Houses(site, level, ground);
-            break;
-        case TileType::Tractor:
-            Tractors(site, level, ground);
-            break;
-        case TileType::Electricity:
-            Power(site, level, ground);
-            break;
-        case TileType::Factory:
-            Factory(site, level, ground);
-            break;
-        case TileType::Vehicle:
-            Vehicles(site, level, ground);
-            break;
-        default:
-            break;
+void PartsOn(const Site& site, const PartList& parts, float ground) {
+    for (const PartDef& def : parts) {
+        const PartMaker* maker = nullptr;
+        for (const PartMaker& m : kParts) {
+            if (def.part == m.name) maker = &m;
+        }
+        if (!maker) {
+            Log::Write("Land look: no part named " + def.part + "; left out");
+            continue;
+        }
+        GameObject& frame = site.scene.CreateObject(def.part, &site.parent);
+        frame.transform().SetLocalPosition(vec3(def.at.x, ground, def.at.y));
+        frame.transform().SetLocalScale(vec3(def.size));
+        if (def.turn != 0.0f) frame.transform().SetLocalEulerAngles(vec3(0.0f, def.turn, 0.0f));
+        maker->make(Site{site.scene, frame.transform(), site.tint},
+                    def.hasColor ? def.color : maker->colour);
     }
 }
 
@@ -384,3 +399,16 @@ GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned
 }
 
 }  // namespace hex::content::props
+
+namespace hex::content {
+
+const std::vector<std::string>& PartNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const props::PartMaker& m : props::kParts) out.emplace_back(m.name);
+        return out;
+    }();
+    return names;
+}
+
+}  // namespace hex::content

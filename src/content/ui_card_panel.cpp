@@ -47,7 +47,7 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
     }
 
     const float unit = size.y / 420.0f;  // the card's layout at its full height
-    const ElementLook look = LookOf(def.tileType);
+    const ElementLook look = LookOf(parts.data.looks, def.tileType);
     Decoration(scene, "Picture", object.transform(), kCentre, glm::vec2(0.0f, 95.0f * unit),
                glm::vec2(170.0f * unit), look.sprite, UiColor(look.color));
     Label(scene, "Title", object.transform(), kCentre, glm::vec2(0.0f, -15.0f * unit),

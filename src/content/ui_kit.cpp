@@ -3,7 +3,6 @@
 #include "content/ui_kit.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/ui/sprites.h"
 #include "services/sound_manager.h"
@@ -122,16 +121,9 @@ void Bind(Button& button, std::function<void()> fn) {
     button.onClick.Add(std::move(fn));
 }
 
-ElementLook LookOf(const std::string& tileTypeName) {
-    static const std::map<std::string, ElementLook> looks = {
-        {"Trees", {sn::kTree, 0x2E7D32}},         {"Water", {sn::kDrop, 0x4FC3F7}},
-        {"WaterStorage", {sn::kTower, 0x78909C}}, {"Farm", {sn::kWheat, 0xFBC02D}},
-        {"House", {sn::kHouse, 0xE57373}},        {"Tractor", {sn::kWheel, 0x8D6E63}},
-        {"Electricity", {sn::kBolt, 0xFFB300}},   {"Factory", {sn::kGear, 0x90A4AE}},
-        {"Vehicle", {sn::kCar, 0xFF7043}},
-    };
-    auto it = looks.find(tileTypeName);
-    return it == looks.end() ? ElementLook{sn::kCircle, kAccent} : it->second;
+ElementLook LookOf(const LooksDef& looks, const std::string& tileTypeName) {
+    if (const ElementLookDef* look = looks.Find(tileTypeName)) return {look->symbol, look->color};
+    return {sn::kCircle, kMuted};
 }
 
 }  // namespace hex::content::ui_kit

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/game_data.h"
 #include "platform/core/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
@@ -77,17 +78,19 @@ void Bind(Button& button, UIController& ui, void (UIController::*method)());
 // Binds a press to a function, with the button click sound.
 void Bind(Button& button, std::function<void()> fn);
 
-// The silhouette sprite and colour of an element kind, by land type name.
+// The silhouette sprite and colour of an element kind, by land type name, as
+// data/looks.json gives them (a grey circle for a kind it has no look for).
 struct ElementLook {
-    const char* sprite;
+    std::string sprite;
     unsigned color;
 };
-ElementLook LookOf(const std::string& tileTypeName);
+ElementLook LookOf(const LooksDef& looks, const std::string& tileTypeName);
 
 // Registers the game's composed sprites (card backgrounds by level, upgrade
 // pictures by element and level, the restart arrow) with the engine's sprite
 // library, installing the library if the engine has none yet.
-void AddGameSprites(Engine& engine, const std::vector<std::string>& tileTypeNames);
+void AddGameSprites(Engine& engine, const LooksDef& looks,
+                    const std::vector<std::string>& tileTypeNames);
 // The card background sprite for an element level.
 std::string CardBackgroundSprite(int level);
 // The upgrade picture of an element (by land type name) at a level.

@@ -69,8 +69,9 @@ std::shared_ptr<Sprite> CardBackground(int level) {
                                     });
 }
 
-std::shared_ptr<Sprite> UpgradePicture(const std::string& tileTypeName, int level) {
-    const ElementLook look = LookOf(tileTypeName);
+std::shared_ptr<Sprite> UpgradePicture(const LooksDef& looks, const std::string& tileTypeName,
+                                       int level) {
+    const ElementLook look = LookOf(looks, tileTypeName);
     const std::string silhouette = look.sprite;
     const glm::vec3 tint = Rgb(look.color);
     const std::string dots = "dots" + std::to_string(level + 1);
@@ -149,13 +150,14 @@ std::string UpgradePictureSprite(const std::string& tileTypeName, int level) {
     return "upgrade_" + tileTypeName + "_" + std::to_string(std::clamp(level, 0, kMaxLevel));
 }
 
-void AddGameSprites(Engine& engine, const std::vector<std::string>& tileTypeNames) {
+void AddGameSprites(Engine& engine, const LooksDef& looks,
+                    const std::vector<std::string>& tileTypeNames) {
     SpriteLibrary* library = engine.Find<SpriteLibrary>();
     if (!library) library = &engine.Install<SpriteLibrary>();
     for (int level = 0; level <= kMaxLevel; ++level) AddIfMissing(*library, CardBackground(level));
     for (const std::string& name : tileTypeNames) {
         for (int level = 0; level <= kMaxLevel; ++level) {
-            AddIfMissing(*library, UpgradePicture(name, level));
+            AddIfMissing(*library, UpgradePicture(looks, name, level));
         }
     }
     if (!library->Has(kRestartSprite)) {

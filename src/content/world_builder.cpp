@@ -107,61 +107,82 @@ void BuildCameraRig(SceneContext& context, const MapFrame& frame) {
 }
 
 TileData& Look(Scene& scene, float radius, const std::string& name, TileType type, unsigned ground,
-               Tint tint = {}) {
+               const PartList* parts = nullptr, Tint tint = {}) {
     LookRecipe recipe;
     recipe.name = name;
     recipe.type = type;
     recipe.ground = ground;
     recipe.water = type == TileType::Water;
+    recipe.parts = parts;
     recipe.tint = tint;
     return props::LandLook(scene, recipe, radius);
 }
 
-unsigned PlainColour(TileType type) {
+// The ground colour and parts of a plain or water look.
+unsigned PlainColour(const LooksDef& looks, TileType type) {
     switch (type) {
         case TileType::V2:
-            return props::kPlainV2;
+            return looks.plain[1];
         case TileType::V3:
-            return props::kPlainV3;
+            return looks.plain[2];
         case TileType::Water:
-            return props::kWater;
+            return looks.water;
         default:
-            return props::kPlainV1;
+            return looks.plain[0];
     }
+}
+
+const PartList* PlainParts(const LooksDef& looks, TileType type) {
+    switch (type) {
+        case TileType::V1:
+            return &looks.plainParts[0];
+        case TileType::V2:
+            return &looks.plainParts[1];
+        case TileType::V3:
+            return &looks.plainParts[2];
+        default:
+            return nullptr;
+    }
+}
+
+// The parts of an element's land at a level; none when the data has no look for it.
+const PartList* ElementParts(const LooksDef& looks, TileType type, int level) {
+    const ElementLookDef* look = looks.Find(TileTypeName(type));
+    if (!look) return nullptr;
+    return &look->levels[static_cast<size_t>(std::clamp(level, 0, 2))];
 }
 
 void BuildLandLooks(SceneContext& context, float radius) {
     Scene& scene = context.scene;
     MergeGamePlay& merge = *context.merge;
-    const Tint locked{props::kLockedGrey, kLockedFade};
+    const LooksDef& looks = context.data.looks;
+    const Tint locked{looks.locked, kLockedFade};
     const TileType plainAndWater[] = {TileType::V1, TileType::V2, TileType::V3, TileType::Water};
 
     for (TileType type : plainAndWater) {
         const std::string name = TileTypeName(type);
-        merge.unLockedTilesList.emplace_back(&Look(scene, radius, name, type, PlainColour(type)));
+        const unsigned ground = PlainColour(looks, type);
+        const PartList* parts = PlainParts(looks, type);
+        merge.unLockedTilesList.emplace_back(&Look(scene, radius, name, type, ground, parts));
         merge.lockedTilesList.emplace_back(
-            &Look(scene, radius, "Locked" + name, type, PlainColour(type), locked));
+            &Look(scene, radius, "Locked" + name, type, ground, parts, locked));
     }
     // Every element land can be authored in an area, so each has a locked look.
     for (const Element& element : merge.allElementList) {
         if (element.tileType == TileType::NONE || element.tileType == TileType::Water) continue;
-        LookRecipe recipe;
-        recipe.name = "Locked" + TileTypeName(element.tileType);
-        recipe.type = element.tileType;
-        recipe.propsOf = element.tileType;
-        recipe.tint = locked;
-        merge.lockedTilesList.emplace_back(&props::LandLook(scene, recipe, radius));
+        merge.lockedTilesList.emplace_back(&Look(scene, radius, "Locked" + TileTypeName(element.tileType),
+                                                 element.tileType, looks.plain[0],
+                                                 ElementParts(looks, element.tileType, 0), locked));
     }
-    merge.prvlockedAreaPrefab =
-        &Look(scene, radius, "EarlierArea", TileType::NONE, props::kEarlierArea);
-    merge.lockedAreaPrefab = &Look(scene, radius, "LaterArea", TileType::NONE, props::kLaterFog);
+    merge.prvlockedAreaPrefab = &Look(scene, radius, "EarlierArea", TileType::NONE, looks.earlier);
+    merge.lockedAreaPrefab = &Look(scene, radius, "LaterArea", TileType::NONE, looks.later);
 
     int shirts = 2;
     for (TileType type : {TileType::V1, TileType::V2, TileType::V3}) {
         LookRecipe recipe;
         recipe.name = "People" + TileTypeName(type);
         recipe.type = type;
-        recipe.ground = PlainColour(type);
+        recipe.ground = PlainColour(looks, type);
         recipe.people = shirts++;
         merge.peopleHexaList.emplace_back(&props::LandLook(scene, recipe, radius));
     }
@@ -169,22 +190,24 @@ void BuildLandLooks(SceneContext& context, float radius) {
 
 void BuildElementLooks(SceneContext& context, float radius) {
     Scene& scene = context.scene;
+    const LooksDef& looks = context.data.looks;
+    static const PartList kNothing;
     for (Element& element : context.merge->allElementList) {
         if (element.tileType == TileType::NONE) continue;
         element.tileDataList.clear();
         element.finalShapeList.clear();
         for (int level = 0; level <= 2; ++level) {
+            const PartList* parts = ElementParts(looks, element.tileType, level);
             LookRecipe recipe;
             recipe.name = TileTypeName(element.tileType) + std::to_string(level);
             recipe.type = element.tileType;
-            recipe.level = level;
             // Water land is the one water look; its upgrades show on its final item.
             recipe.water = element.tileType == TileType::Water;
-            recipe.ground = recipe.water ? props::kWater : props::kPlainV1;
-            recipe.propsOf = recipe.water ? TileType::NONE : element.tileType;
+            recipe.ground = recipe.water ? looks.water : looks.plain[0];
+            recipe.parts = recipe.water ? nullptr : parts;
             element.tileDataList.emplace_back(&props::LandLook(scene, recipe, radius));
-            element.finalShapeList.emplace_back(
-                &props::FinalShape(scene, element.tileType, level, radius, kLandProbeLayer));
+            element.finalShapeList.emplace_back(&props::FinalShape(
+                scene, element.tileType, level, parts ? *parts : kNothing, radius, kLandProbeLayer));
         }
     }
 }

@@ -169,6 +169,7 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
 
     Passes& p = *passes_;
     drawCalls_ = 0;
+    shadowCalls_ = 0;
     CollectScene(scene, &p.view);
     const Camera* camera = p.view.camera;
 
@@ -194,7 +195,8 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
                 BuildShadowBatches(p.view.items, light.viewProjection, &p.shadows);
             }
             if (!p.shadows.batches.empty()) {
-                drawCalls_ += p.meshes.DrawShadows(p.shadows, light.viewProjection);
+                shadowCalls_ = p.meshes.DrawShadows(p.shadows, light.viewProjection);
+                drawCalls_ += shadowCalls_;
                 shadows = true;
             }
         }

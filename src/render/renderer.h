@@ -61,8 +61,9 @@ public:
     int lastWidth() const { return frameWidth_; }
     int lastHeight() const { return frameHeight_; }
 
-    // Draw calls of the last frame (all passes).
+    // Draw calls of the last frame (all passes), and those of its shadow pass.
     int lastDrawCalls() const { return drawCalls_; }
+    int lastShadowDrawCalls() const { return shadowCalls_; }
     // Meshes drawn in the last frame, and those left out as off screen.
     size_t lastDrawnMeshes() const { return drawnMeshes_; }
     size_t lastCulledMeshes() const { return culledMeshes_; }
@@ -80,6 +81,7 @@ private:
     int samples_ = 0;        // asked for
     int frameSamples_ = -1;  // of the current frame image
     int drawCalls_ = 0;
+    int shadowCalls_ = 0;
     size_t drawnMeshes_ = 0;
     size_t culledMeshes_ = 0;
     unsigned glError_ = 0;

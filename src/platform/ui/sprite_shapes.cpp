@@ -291,7 +291,12 @@ const std::vector<BuiltIn>& Table() {
         {n::kDots3, 4.0f, 32, 0.0f, Dots<3>},
         {n::kDots4, 4.0f, 32, 0.0f, Dots<4>},
     };
-    return table;
+    static const std::vector<BuiltIn> all = [] {
+        std::vector<BuiltIn> out = table;
+        out.insert(out.end(), StepTable().begin(), StepTable().end());
+        return out;
+    }();
+    return all;
 }
 
 }  // namespace hex::sprite_shapes

@@ -16,5 +16,7 @@ struct BuiltIn {
 
 // Every built-in picture, in the order of sprite_names.
 const std::vector<BuiltIn>& Table();
+// The chain-step pictures and item marks (a part of Table()).
+const std::vector<BuiltIn>& StepTable();
 
 }  // namespace hex::sprite_shapes

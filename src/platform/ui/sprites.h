@@ -49,6 +49,34 @@ inline constexpr const char* kDots1 = "dots1";
 inline constexpr const char* kDots2 = "dots2";
 inline constexpr const char* kDots3 = "dots3";
 inline constexpr const char* kDots4 = "dots4";
+// A hollow pip (a chain step not reached yet) and a soft round glow.
+inline constexpr const char* kHollow = "hollow";
+inline constexpr const char* kGlow = "glow";
+// The pictures of the chain steps that are not element silhouettes above.
+inline constexpr const char* kSeed = "seed";
+inline constexpr const char* kSapling = "sapling";
+inline constexpr const char* kBucket = "bucket";
+inline constexpr const char* kPond = "pond";
+inline constexpr const char* kPipe = "pipe";
+inline constexpr const char* kBarrel = "barrel";
+inline constexpr const char* kTank = "tank";
+inline constexpr const char* kSeedBag = "seedBag";
+inline constexpr const char* kSprout = "sprout";
+inline constexpr const char* kField = "field";
+inline constexpr const char* kBrick = "brick";
+inline constexpr const char* kWall = "wall";
+inline constexpr const char* kHut = "hut";
+inline constexpr const char* kEngine = "engine";
+inline constexpr const char* kTractor = "tractor";
+inline constexpr const char* kSpark = "spark";
+inline constexpr const char* kBattery = "battery";
+inline constexpr const char* kPole = "pole";
+inline constexpr const char* kTurbine = "turbine";
+inline constexpr const char* kMachine = "machine";
+inline constexpr const char* kWorkshop = "workshop";
+inline constexpr const char* kFactory = "factory";
+inline constexpr const char* kBike = "bike";
+inline constexpr const char* kTyre = "tyre";  // a tractor's treaded tyre
 }  // namespace sprite_names
 
 // One picture.
