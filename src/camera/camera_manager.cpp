@@ -17,16 +17,11 @@ namespace {
 // Both animated moves take this long, in scaled game time.
 constexpr float kMoveSeconds = 0.8f;
 
-Engine& EngineOf(const Component& component) {
-    Engine* engine = component.scene().engine();
-    return engine ? *engine : Engine::Current();
-}
-
 }  // namespace
 
 void CameraManager::Awake() {
     instance.TakeLatest(*this);
-    if (Input* input = EngineOf(*this).Find<Input>()) input->multiTouchEnabled = false;
+    if (Input* input = engine().Find<Input>()) input->multiTouchEnabled = false;
 }
 
 void CameraManager::Start() {
@@ -58,8 +53,7 @@ void CameraManager::Update() {
     MergeGamePlay* game =
         _mergeGamePlay.live() ? _mergeGamePlay.live() : MergeGamePlay::instance.get();
     if (game && game->playerDragingItem) return;
-    Engine& engine = EngineOf(*this);
-    const Input* input = engine.Find<Input>();
+    const Input* input = engine().Find<Input>();
     if (!input) return;
 
     const glm::vec2 pointer = input->pointerPosition();
@@ -82,7 +76,7 @@ void CameraManager::Update() {
     if (!currenCamParent) return;
     Transform& anchor = currenCamParent->transform();
     // Against the drag, at a constant speed however fast the finger moves.
-    const float step = controlSpeed * engine.time().deltaTime;
+    const float step = controlSpeed * engine().time().deltaTime;
     glm::vec3 position = anchor.position();
     position.x -= _direction.x * step;
     position.z -= _direction.y * step;
@@ -112,7 +106,7 @@ Sequence CameraManager::MovingToNormalPlayCamCor() {
     Camera* camera = mainCam.live();
     if (!camera || !normalPlayCamTransform) co_return;
     GameObject& cameraObject = camera->gameObject();
-    Tweens& tweens = EngineOf(*this).Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     const Ref<Camera> cam(camera);
     tweens
         .Value<float>(camera->fieldOfView, currentFOV, kMoveSeconds,
@@ -151,7 +145,7 @@ Sequence CameraManager::MovingToMainMenuCamCor() {
     Camera* camera = mainCam.live();
     if (!camera || !mainMenuCamTransform) co_return;
     GameObject& cameraObject = camera->gameObject();
-    Tweens& tweens = EngineOf(*this).Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     cameraObject.transform().SetParent(&mainMenuCamTransform->transform(), true);
     tweens.LocalMove(cameraObject, glm::vec3(0.0f), kMoveSeconds).SetEase(Ease::Linear);
     tweens.LocalRotate(cameraObject, glm::vec3(0.0f), kMoveSeconds).SetEase(Ease::Linear);

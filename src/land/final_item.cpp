@@ -67,7 +67,7 @@ void MergeGamePlay::CreateFinalItem(int elementID, TileInformation& tileInfo) {
     _currentDetectorLandSize = element->DetectorSize;
     if (GameObject* detector = SpawnDetector(scene(), landDetectorPrefab, target, false)) {
         detector->transform().SetLocalScale(glm::vec3(_currentDetectorLandSize));
-        land::EngineOf(*this).DestroyAfter(*detector, 0.5);
+        engine().DestroyAfter(*detector, 0.5);
     }
 
     Outline::SetOnIn(tileInfo.gameObject(), true);
@@ -147,7 +147,7 @@ void MergeGamePlay::ConfirmChangeLand() {
         for (const Ref<TileInformation>& tile : *_tilesList) SetOutline(tile, false);
     }
     if (detector) {
-        Engine* engine = &land::EngineOf(*this);
+        Engine* engine = &this->engine();
         Ref<GameObject> grown(detector);
         land::TweensOf(*this)
             .Scale(*detector, glm::vec3(_currentDetectorLandSize), neighborChangeSpeed)

@@ -11,20 +11,14 @@
 
 namespace hex::land {
 
-// The engine the component's scene runs in (the current one for a scene without one).
-inline Engine& EngineOf(const Component& component) {
-    Engine* engine = component.scene().engine();
-    return engine ? *engine : Engine::Current();
-}
-
 // The tween service of the component's engine.
 inline Tweens& TweensOf(const Component& component) {
-    return EngineOf(component).Get<Tweens>();
+    return component.engine().Get<Tweens>();
 }
 
 // The game's one seeded generator.
 inline Random& RandomOf(const Component& component) {
-    return EngineOf(component).random();
+    return component.engine().random();
 }
 
 // A free copy of `original` standing at a world position, with the original's rotation.

@@ -20,8 +20,7 @@ void GridGenerator::GenerateGrid() {
         Log::Write("GridGenerator: no hexPrefab, no grid generated");
         return;
     }
-    Engine* engine = scene().engine();
-    Random& random = engine ? engine->random() : Engine::Current().random();
+    Random& random = engine().random();
     const glm::vec3 origin =
         startingPoint ? startingPoint->transform().position() : transform().position();
     const GameObject& prefab = *hexPrefab;

@@ -87,7 +87,7 @@ void LevelInfo::LoadCurrentLand() {
     MergeGamePlay* game = _mergeGamePlay ? _mergeGamePlay.get() : MergeGamePlay::instance.get();
     landsInStage.clear();
     if (!game) return;
-    Random& random = Engine::Current().random();
+    Random& random = engine().random();
     const int current = CurrentAreaIndex();
     int count = 0;
     for (size_t a = 0; a < areaList.size(); ++a) {

@@ -29,7 +29,7 @@ void ItemController::ToggleShape(bool enable, bool withAnim) {
     body->SetActive(enable);
     if (!withAnim || !enable) return;
     body->transform().SetLocalScale(initialShapeScale);
-    Tweens& tweens = Engine::Current().Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     const glm::vec3 rest = initialShapeScale;
     Ref<GameObject> target(body);
     tweens.Scale(*body, rest * 1.1f, 0.15f)
@@ -56,7 +56,7 @@ bool ItemController::PassesTutorialFilter() const {
 
 glm::vec3 ItemController::PointerWorldPoint() const {
     const Camera* camera = Camera::main();
-    const Input* input = Engine::Current().Find<Input>();
+    const Input* input = engine().Find<Input>();
     if (!camera || !input) return transform().position();
     return camera->ScreenToWorldPoint(glm::vec3(input->pointerPosition(), mZCoord));
 }
@@ -107,7 +107,7 @@ void ItemController::MouseUpFunc() {
         const glm::vec3 home = slot ? slot->transform().position() : transform().position();
         Ref<MergeGamePlay> owner(game);
         Ref<ItemController> self(this);
-        Engine::Current()
+        engine()
             .Get<Tweens>()
             .Move(gameObject(), home, 0.1f)
             .SetEase(Ease::Linear)

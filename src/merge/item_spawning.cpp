@@ -59,7 +59,7 @@ Sequence MergeGamePlay::CreatRandomItemCor(Ref<MergePositionController> mergePos
     std::vector<int>& ids = _currentElementIDList;
     std::vector<int>& use = _indexElementIDToUseList;
     std::vector<int>& stop = _indexElementIDToStopCheckList;
-    Random& random = Engine::Current().random();
+    Random& random = engine().random();
     int chosen = -1;
     while (true) {
         if (!stop.empty() && !use.empty() && Contains(stop, use.back())) use.clear();
@@ -138,7 +138,7 @@ void MergeGamePlay::CreateNewItem(bool isFromMerge, MergePositionController& _po
 
     const glm::vec3 scale = copy.transform().localScale();
     copy.transform().SetLocalScale(glm::vec3(0.0f));
-    Engine::Current().Get<Tweens>().Scale(copy, scale, 0.2f).SetEase(Ease::InBounce);
+    engine().Get<Tweens>().Scale(copy, scale, 0.2f).SetEase(Ease::InBounce);
 
     if (isLast) item->isThisLastItem = true;
     item->initialLocalPos = copy.transform().localPosition();

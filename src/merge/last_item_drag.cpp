@@ -44,7 +44,7 @@ void ItemController::OnMouseDrag() {
 
 void ItemController::ShowFinalItemOverLand() {
     MergeGamePlay* game = _mergeGamePlay.live();
-    Physics* physics = Engine::Current().Find<Physics>();
+    Physics* physics = engine().Find<Physics>();
     const Camera* camera = Camera::main();
     if (!game || !physics || !camera) return;
     const glm::vec3 origin = transform().position();
@@ -75,7 +75,7 @@ void ItemController::OnMouseUp() {
             if (CameraManager* camera = CameraOf(*game)) camera->ToggleControlCam(true, false);
         }
     } else if (isDraging) {
-        Engine::Current()
+        engine()
             .Get<Tweens>()
             .LocalMove(gameObject(), initialLocalPos, 0.1f)
             .SetEase(Ease::Linear);

@@ -13,7 +13,7 @@ namespace hex {
 namespace {
 
 Store& TheStore() {
-    return Engine::Current().Get<Store>();
+    return GamePreferences::GameStore();
 }
 
 // The state is read at every call, so a record always belongs to the state

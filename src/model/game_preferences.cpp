@@ -12,8 +12,16 @@ namespace hex {
 namespace {
 
 Store& TheStore() {
+    return GamePreferences::GameStore();
+}
+
+}  // namespace
+
+Store& GamePreferences::GameStore() {
     return Engine::Current().Get<Store>();
 }
+
+namespace {
 
 int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),

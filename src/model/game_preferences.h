@@ -17,8 +17,13 @@
 
 namespace hex {
 
+class Store;
+
 class GamePreferences {
 public:
+    // The store of the running game, which every saved value goes through.
+    static Store& GameStore();
+
     // A date and time as the saved progress keeps it (to the second).
     using DateTime = std::chrono::system_clock::time_point;
 

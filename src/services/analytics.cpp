@@ -16,8 +16,7 @@ std::string Progression(int gameLevel) {
 }
 
 AnalyticsClient* ClientOf(const Component& component) {
-    Engine* engine = component.scene().engine();
-    return (engine ? *engine : Engine::Current()).Find<AnalyticsClient>();
+    return component.engine().Find<AnalyticsClient>();
 }
 
 }  // namespace

@@ -15,23 +15,18 @@ constexpr float kNormalFixedStep = 0.02f;
 // A quarter of the normal step, as the slow motion has always used.
 constexpr float kSlowFixedStepBase = 0.005f;
 
-Engine& EngineOf(const Component& component) {
-    Engine* engine = component.scene().engine();
-    return engine ? *engine : Engine::Current();
-}
-
 }  // namespace
 
 void GameManager::Awake() {
     instance.TakeLatest(*this);
-    EngineOf(*this).time().targetFrameRate = kTargetFrameRate;
+    engine().time().targetFrameRate = kTargetFrameRate;
 }
 
 void GameManager::OnDestroy() {
     // A reload during a slow motion ends its sequence with this object; without
     // this the next scene would run slowed for good.
     if (slowMotions_ > 0) {
-        Time& time = EngineOf(*this).time();
+        Time& time = engine().time();
         time.timeScale = 1.0f;
         time.fixedDeltaTime = kNormalFixedStep;
         slowMotions_ = 0;
@@ -48,8 +43,7 @@ void GameManager::RestartLevel(float Delay) {
 
 Sequence GameManager::RestartGame(float Delay) {
     co_await WaitSeconds(Delay);
-    Engine& engine = EngineOf(*this);
-    engine.RequestSceneLoad(engine.activeSceneName());
+    engine().RequestSceneLoad(engine().activeSceneName());
 }
 
 void GameManager::PlaySlowMotion(float SlowDuration, float SlowValue) {
@@ -57,7 +51,7 @@ void GameManager::PlaySlowMotion(float SlowDuration, float SlowValue) {
 }
 
 Sequence GameManager::SlowMotion(float SlowTime, float SlowValue) {
-    Time& time = EngineOf(*this).time();
+    Time& time = engine().time();
     ++slowMotions_;
     time.timeScale = SlowValue;
     time.fixedDeltaTime = time.timeScale * kSlowFixedStepBase;
@@ -100,7 +94,7 @@ void GameManager::VibrateSoftImpact() {
 void GameManager::Vibrate(HapticPreset preset) {
     if (GamePreferences::IsVibrationOn() && !vibrationOn_) {
         vibrationOn_ = true;
-        if (Haptics* haptics = EngineOf(*this).Find<Haptics>()) haptics->Play(preset);
+        if (Haptics* haptics = engine().Find<Haptics>()) haptics->Play(preset);
     }
     CallInvoke();
 }

@@ -5,9 +5,7 @@
 namespace hex {
 
 void RandomAnim::OnStateEnter(Animator& animator, int /*stateIndex*/) {
-    Engine* engine = animator.scene().engine();
-    Random& random = engine ? engine->random() : Engine::Current().random();
-    animator.SetInteger("random", random.RangeExclusive(0, 4));
+    animator.SetInteger("random", animator.engine().random().RangeExclusive(0, 4));
 }
 
 }  // namespace hex

@@ -7,7 +7,7 @@
 namespace hex {
 
 void MergeGamePlay::ToggleArrowAboveArea(bool enable, const glm::vec3& pos) {
-    Tweens& tweens = Engine::Current().Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     if (GameObject* arrow = _arrow.live()) {
         tweens.KillTweens(*arrow);
         scene().Destroy(*arrow);

@@ -143,7 +143,7 @@ void UIController::OnClickElementCardUpgrade(UpgradeElementButton& upgradeElemen
 }
 
 void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
-    Tweens& tweens = ui_detail::EngineOf(*this).Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     Ref<RectTransform> panel = confirmUpgradePanel;
     Ref<UIController> self(this);
     auto slide = [&tweens, panel](float y, float duration) {
@@ -253,7 +253,7 @@ void UIController::OnClickConfirmUpgrade() {
     Image* picture = confirmUpgradeImage.live();
     if (!picture) return;
     GameObject& object = picture->gameObject();
-    Tweens& tweens = ui_detail::EngineOf(*this).Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     // A second upgrade during the pulse starts again from the rest scale, so
     // the picture never keeps a grown size.
     const glm::vec3 rest = RestScaleOf(object);

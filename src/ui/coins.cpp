@@ -49,8 +49,7 @@ void UIController::LaunchMoneyIcon() {
     GameObject* prefab = moneyUIPrefab.get();
     GameObject* parent = commonMainMenuPanel.live();
     if (!prefab || !parent) return;
-    Engine& engine = ui_detail::EngineOf(*this);
-    Tweens& tweens = engine.Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
 
     GameObject& icon = scene().Instantiate(*prefab, &parent->transform());
     icon.transform().SetLocalScale(glm::vec3(0.0f));
@@ -59,8 +58,8 @@ void UIController::LaunchMoneyIcon() {
     if (RectTransform* from = coinsStartPosTransform.live()) {
         start = from->transform().localPosition();
     }
-    const float x = engine.random().Range(start.x - kMoneySpread, start.x + kMoneySpread);
-    const float y = engine.random().Range(start.y - kMoneySpread, start.y + kMoneySpread);
+    const float x = engine().random().Range(start.x - kMoneySpread, start.x + kMoneySpread);
+    const float y = engine().random().Range(start.y - kMoneySpread, start.y + kMoneySpread);
     icon.transform().SetLocalPosition(glm::vec3(x, y, start.z));
 
     Ref<GameObject> iconRef(&icon);

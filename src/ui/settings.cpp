@@ -56,7 +56,7 @@ void UIController::RefreshSettingsPanel() {
 }
 
 void UIController::ApplySoundSetting() {
-    AudioMixer* mixer = ui_detail::EngineOf(*this).Find<AudioMixer>();
+    AudioMixer* mixer = engine().Find<AudioMixer>();
     if (!mixer) return;
     mixer->SetFloat(kMasterVolume, GamePreferences::IsSoundOn() ? kFullVolumeDb : kSilentDb);
 }

@@ -58,7 +58,7 @@ void UIController::RefreshWinBar(int noOfAllElement, int numberOfFinishedElement
     if (Image* bar = fillBarInGameImage.live()) {
         if (barfillAmount > 0.0f) {
             Ref<Image> barRef(bar);
-            ui_detail::EngineOf(*this)
+            engine()
                 .Get<Tweens>()
                 .To([barRef] { return barRef ? barRef->fillAmount() : 0.0f; },
                     [barRef](float v) {
@@ -109,7 +109,6 @@ Sequence UIController::SetStarsInGameCor(int starsCount) {
 }
 
 void UIController::LaunchStarIcon(GameObject& star) {
-    Engine& engine = ui_detail::EngineOf(*this);
     Camera* camera = MainCamera();
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     GameObject* from = merge ? merge->currentConfirmedTileInfoTransform.get() : nullptr;
@@ -127,15 +126,15 @@ void UIController::LaunchStarIcon(GameObject& star) {
     icon.transform().SetLocalPosition(glm::vec3(0.0f));
     icon.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     icon.transform().SetLocalScale(glm::vec3(0.0f));
-    const float x = engine.random().Range(p.x - kStarScatter, p.x + kStarScatter);
-    const float y = engine.random().Range(p.y - kStarScatter, p.y + kStarScatter);
+    const float x = engine().random().Range(p.x - kStarScatter, p.x + kStarScatter);
+    const float y = engine().random().Range(p.y - kStarScatter, p.y + kStarScatter);
     icon.transform().SetPosition(glm::vec3(x, y, 0.0f));
 
-    Tweens* tweens = &engine.Get<Tweens>();
+    Tweens* tweens = &engine().Get<Tweens>();
     Ref<GameObject> iconRef(&icon);
     Ref<Camera> cameraRef(camera);
     Ref<UIController> self(this);
-    Engine* owner = &engine;
+    Engine* owner = &engine();
     tweens->Scale(icon, glm::vec3(1.0f), 0.15f)
         .SetEase(Ease::OutBounce)
         .OnComplete([tweens, owner, iconRef, cameraRef, starRef, self] {

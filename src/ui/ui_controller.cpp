@@ -90,7 +90,7 @@ void UIController::ShowCampaignComplete() {
 }
 
 Tween UIController::CountUp(int from, int to, float duration, std::function<void(int)> onValue) {
-    Tweens& tweens = ui_detail::EngineOf(*this).Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     // The eased share drives the count; the value is formed in double precision
     // so that counts near the 32-bit limit neither lose digits nor overflow.
     auto step = [from, to, onValue = std::move(onValue)](float share) {
@@ -111,7 +111,7 @@ glm::vec3 UIController::RestScaleOf(GameObject& object) {
 
 void UIController::PulseScale(GameObject& object, float factor, float upTime, float downDelay,
                               float downTime) {
-    Tweens& tweens = ui_detail::EngineOf(*this).Get<Tweens>();
+    Tweens& tweens = engine().Get<Tweens>();
     const glm::vec3 rest = RestScaleOf(object);
     tweens.KillTweens(object);
     Ref<GameObject> target(&object);

@@ -75,12 +75,6 @@ inline int TruncatePercentage(float percentage) {
     return static_cast<int>(percentage);
 }
 
-// The engine of a component's scene (the current one for a scene without engine).
-inline Engine& EngineOf(const Component& component) {
-    Engine* engine = component.scene().engine();
-    return engine ? *engine : Engine::Current();
-}
-
 // The merge controller the interface works with: its own reference, else the slot.
 inline MergeGamePlay* MergeOf(const UIController& ui) {
     if (MergeGamePlay* merge = ui._mergeGamePlay.live()) return merge;

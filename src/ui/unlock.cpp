@@ -36,7 +36,7 @@ void UIController::StartEOLUnlockElement() {
     Ref<Image> fillRef = eolUnlockElementFillImage;
     Ref<Text> percentage = percentageTMPRO;
     Ref<UIController> self(this);
-    ui_detail::EngineOf(*this)
+    engine()
         .Get<Tweens>()
         .Value<float>(start, static_cast<float>(_endEolUnlockElementPercentage), 0.5f,
                       [fillRef, percentage](float value) {

@@ -187,6 +187,11 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 
 Scene& Component::scene() const { return gameObject_->scene(); }
 
+Engine& Component::engine() const {
+    Engine* own = scene().engine();
+    return own ? *own : Engine::Current();
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && alive() && gameObject_ && gameObject_->activeInHierarchy();
 }

@@ -29,6 +29,7 @@ namespace hex {
 class GameObject;
 class Component;
 class Scene;
+class Engine;
 class Collider;
 class Collider2D;
 
@@ -101,6 +102,9 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     Scene& scene() const;
+    // The engine this component's scene runs in; the current engine for a scene
+    // that runs in none. The one way for game code to reach the engine's services.
+    Engine& engine() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
