@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 shoot() {  # NAME SCRIPT
   printf '%b' "$2" > "$work/$1.hex"
-  "$game" --seed 3 --save "$work/$1.db" --script "$work/$1.hex" --screenshot "$here/docs/$1.png" >/dev/null
+  "$game" --seed 3 --window 540x960 --save "$work/$1.db" --script "$work/$1.hex" --screenshot "$here/docs/$1.png" >/dev/null
   echo "docs/$1.png"
 }
 

@@ -45,6 +45,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
                 *error = "--window needs WIDTHxHEIGHT in pixels, from 64x64, not '" + v + "'";
                 return false;
             }
+            o->windowGiven = true;
         } else if (a == "--display") {
             if (!value("--display", &v)) return false;
             int display = 0;
@@ -122,7 +123,8 @@ std::string UsageText() {
     return "Usage: hexland [OPTIONS]\n"
            "A one-finger hex-map merge game.\n"
            "\n"
-           "  --window WxH          window size in pixels (default 540x960)\n"
+           "  --window WxH          window size in pixels (default: 9:16, as tall as\n"
+           "                        fits in 90 % of the screen)\n"
            "  --fullscreen          fill the screen\n"
            "  --display N           open on display N (0 is the first)\n"
            "  --msaa N              smooth edges with N samples a pixel: 0, 2, 4 or 8\n"

@@ -12,6 +12,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool fullscreen = false;
+    bool windowGiven = false;  // --window; else the window fits the display
     int windowWidth = 540;
     int windowHeight = 960;
     int display = 0;

@@ -41,6 +41,7 @@ bool WindowGame::Start(const Options& o, std::string* error) {
     WindowOptions w;
     w.width = o.windowWidth;
     w.height = o.windowHeight;
+    w.fitDisplay = !o.windowGiven;
     w.fullscreen = o.fullscreen;
     w.display = o.display;
     if (!window_.Open(w, error)) return false;

@@ -336,6 +336,62 @@ TEST_F(WindowTest, ASizeChangeWithoutASizeEventIsStillReported) {
     EXPECT_TRUE(Frame().empty());
 }
 
+}  // namespace
+}  // namespace hex::test
+
+namespace hex {
+void PrintTo(const DesktopRect& r, std::ostream* out) {
+    *out << r.width << "x" << r.height << " at " << r.x << "," << r.y;
+}
+}  // namespace hex
+
+namespace hex::test {
+namespace {
+
+TEST(FirstWindowPlace, FitsNineBySixteenIntoTheUsableAreaAndStaysOnIt) {
+    struct Case {
+        const char* name;
+        DesktopRect usable;
+        bool fit;
+        int width, height;
+        DesktopRect place;
+    };
+    const Case cases[] = {
+        {"1366x768", {0, 0, 1366, 768}, true, 0, 0, {488, 38, 389, 691}},
+        {"1366x768 under a top panel", {0, 27, 1366, 741}, true, 0, 0, {495, 64, 375, 666}},
+        {"1920x1080", {0, 0, 1920, 1080}, true, 0, 0, {686, 54, 547, 972}},
+        {"a second display to the right", {1920, 0, 1280, 1024}, true, 0, 0, {2301, 51, 518, 921}},
+        {"a portrait screen: the width decides", {0, 0, 500, 1920}, true, 0, 0, {25, 560, 450, 800}},
+        {"a window too tall for the screen keeps its top on it", {0, 24, 1366, 744}, false, 540, 960,
+         {413, 24, 540, 960}},
+        {"a window that fits is centred", {0, 0, 1920, 1080}, false, 540, 960, {690, 60, 540, 960}},
+        {"a tiny screen still gets the least window", {0, 0, 50, 50}, true, 0, 0, {0, 0, 64, 64}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FirstWindowPlace(c.usable, c.fit, c.width, c.height), c.place) << c.name;
+    }
+}
+
+TEST(WindowDisplay, TheFirstWindowFitsTheDisplay) {
+    // SDL's offscreen display is 1024 x 768.
+    UseOffscreenVideo();
+    SdlWindow window;
+    WindowOptions options;
+    options.fitDisplay = true;
+    std::string error;
+    ASSERT_TRUE(window.Open(options, &error)) << error;
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window.handle(), &x, &y);
+    const glm::ivec2 size = window.windowSize();
+    EXPECT_GE(x, usable.x);
+    EXPECT_GE(y, usable.y);
+    EXPECT_LE(y + size.y, usable.y + usable.h);
+    EXPECT_EQ(size.y, static_cast<int>(usable.h * 0.9));
+    EXPECT_NEAR(size.x * 16.0 / size.y, 9.0, 0.05);
+}
+
 TEST(WindowDisplay, AMissingDisplayOpensOnTheFirstWithOneLine) {
     UseOffscreenVideo();
     Log::Clear();

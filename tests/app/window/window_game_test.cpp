@@ -274,6 +274,42 @@ TEST(WindowGameStart, ABrokenDataFileIsNamedWithTheWindowOpenAndNoHintAboutDispl
     fs::remove_all(dir);
 }
 
+TEST_F(WindowGameTest, AClickOrThePointerBringsTheGameBackAfterTheFocusWentElsewhere) {
+    // With no window manager a click gives no focus back: the window takes it
+    // as the player's return all the same.
+    OpenBoard();
+    const glm::vec2 slot = SlotPoint(0);
+    for (const char* way : {"click", "pointer"}) {
+        Window(SDL_WINDOWEVENT_FOCUS_LOST);
+        Ticks(1);
+        const long frame = Frame();
+        Ticks(2);
+        ASSERT_EQ(Frame(), frame) << way;
+        ASSERT_TRUE(PauseVeilShown()) << way;
+        if (std::string(way) == "click") {
+            Mouse(SDL_MOUSEBUTTONDOWN, slot);  // held on: a press the game saw would stay held
+        } else {
+            Window(SDL_WINDOWEVENT_ENTER);
+        }
+        Ticks(2);
+        EXPECT_GT(Frame(), frame) << way;
+        EXPECT_FALSE(PauseVeilShown()) << way;
+        // The click that brought the game back did nothing in it.
+        EXPECT_FALSE(game_.host().engine().Get<Input>().GetPointer()) << way;
+        Mouse(SDL_MOUSEBUTTONUP, slot, 0);
+        Ticks(1);
+    }
+    // Back by the pointer alone, the game is away again when it leaves.
+    Window(SDL_WINDOWEVENT_LEAVE);
+    Ticks(1);
+    EXPECT_TRUE(PauseVeilShown());
+    // With the focus back, the pointer may come and go.
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Window(SDL_WINDOWEVENT_LEAVE);
+    Ticks(1);
+    EXPECT_FALSE(PauseVeilShown());
+}
+
 TEST_F(WindowGameTest, LosingFocusSavesWhatIsPending) {
     OpenBoard();
     game_.host().engine().Get<Store>().SetInt("windowTestKey", 41);

@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "platform/backends/sdl/sdl_window_manager.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 
@@ -25,7 +27,34 @@ bool Asked(const char* driver) {
     return wanted && driver && SDL_strcasestr(wanted, driver) != nullptr;
 }
 
+DesktopRect UsableArea(int display) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) {
+        SDL_GetDisplayBounds(display, &r);
+    }
+    return {r.x, r.y, r.w, r.h};
+}
+
 }  // namespace
+
+DesktopRect FirstWindowPlace(const DesktopRect& usable, bool fit, int width, int height) {
+    DesktopRect place{usable.x, usable.y, width, height};
+    if (usable.width <= 0 || usable.height <= 0) return place;
+    if (fit) {
+        constexpr double kShare = 0.9;  // of the usable area: room for the title bar and a margin
+        int h = static_cast<int>(usable.height * kShare);
+        int w = static_cast<int>(std::lround(h * 9.0 / 16.0));
+        if (w > static_cast<int>(usable.width * kShare)) {
+            w = static_cast<int>(usable.width * kShare);
+            h = static_cast<int>(std::lround(w * 16.0 / 9.0));
+        }
+        place.width = std::max(w, kLeastSide);
+        place.height = std::max(h, kLeastSide);
+    }
+    place.x = usable.x + std::max(0, (usable.width - place.width) / 2);
+    place.y = usable.y + std::max(0, (usable.height - place.height) / 2);
+    return place;
+}
 
 bool ParseWindowSize(std::string_view text, int* width, int* height) {
     const size_t x = text.find_first_of("xX");
@@ -78,8 +107,8 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
     // the window needs colour only.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Full screen comes after the window is up, by the same way as F11.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     int display = options.display;
     const int displays = SDL_GetNumVideoDisplays();
     if (display != 0 && (display < 0 || display >= displays)) {
@@ -87,8 +116,9 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
                    std::to_string(displays) + "); the window opens on display 0");
         display = 0;
     }
-    const int at = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    window_ = SDL_CreateWindow(options.title.c_str(), at, at, options.width, options.height, flags);
+    const DesktopRect place =
+        FirstWindowPlace(UsableArea(display), options.fitDisplay, options.width, options.height);
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     // Smaller than this the game cannot be read; a window manager that allows
     // less anyway still gets a consistent game, only a tiny picture.
@@ -103,6 +133,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
     }
     SDL_GL_SetSwapInterval(0);
     RefreshSizes();
+    if (options.fullscreen) SetFullscreen(true);
     reportedDrawable_ = drawableSize_;
     return true;
 }
@@ -116,6 +147,9 @@ void SdlWindow::Close() {
     videoStarted_ = false;
     mouseHeld_ = false;
     fingerHeld_ = false;
+    ownFullscreen_ = false;
+    away_ = false;
+    backByPointer_ = false;
 }
 
 void SdlWindow::SetInput(Input* input) {
@@ -164,9 +198,34 @@ void SdlWindow::SetIcon() {
     SDL_FreeSurface(icon);
 }
 
+bool SdlWindow::SetOwnFullscreen(bool fullscreen) {
+    if (fullscreen) {
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(displayIndex(), &screen) != 0) {
+            Log::Write(std::string("the window cannot change to full screen: ") + SDL_GetError());
+            return false;
+        }
+        windowedSize_ = windowSize_;
+        SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+        SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+    }
+    ownFullscreen_ = fullscreen;
+    RefreshSizes();
+    return true;
+}
+
 bool SdlWindow::SetFullscreen(bool fullscreen) {
     if (!window_) return false;
-    if (fullscreen && !this->fullscreen()) windowedSize_ = windowSize_;
+    if (fullscreen == this->fullscreen()) return true;
+    if (ownFullscreen_ || !WindowManagerPlacesWindows(window_)) return SetOwnFullscreen(fullscreen);
+    if (fullscreen) windowedSize_ = windowSize_;
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Write(std::string("the window cannot change to ") + (fullscreen ? "full screen" : "a window") +
                    ": " + SDL_GetError());
@@ -180,7 +239,14 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
 }
 
 bool SdlWindow::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return window_ && (ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+void SdlWindow::Return(std::vector<WindowEvent>* out, bool byPointer) {
+    if (!away_) return;
+    away_ = false;
+    backByPointer_ = byPointer;
+    out->push_back({WindowEventKind::FocusGained});
 }
 
 int SdlWindow::displayIndex() const {
@@ -262,9 +328,13 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             ReleaseHeld();
+            away_ = true;
+            backByPointer_ = false;
             out->push_back({WindowEventKind::FocusLost});
             break;
         case SDL_APP_DIDENTERFOREGROUND:
+            away_ = false;
+            backByPointer_ = false;
             out->push_back({WindowEventKind::FocusGained});
             break;
         case SDL_WINDOWEVENT:
@@ -280,6 +350,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ReleaseHeld();
+                    away_ = true;
+                    backByPointer_ = false;
                     out->push_back({WindowEventKind::FocusLost});
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -299,8 +371,19 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
                     if (mouseHeld_ && (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0) {
                         PointerUp(lastMouse_, Input::kMouse);
                     }
+                    if (e.window.event == SDL_WINDOWEVENT_ENTER) {
+                        Return(out, true);
+                    } else if (backByPointer_ && !away_) {
+                        // Back only while the pointer was over it: gone again.
+                        ReleaseHeld();
+                        away_ = true;
+                        backByPointer_ = false;
+                        out->push_back({WindowEventKind::FocusLost});
+                    }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    away_ = false;
+                    backByPointer_ = false;
                     out->push_back({WindowEventKind::FocusGained});
                     break;
                 default:
@@ -320,7 +403,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (away_) {
+                // A click that brings the game back does nothing else in it.
+                Return(out, false);
+                SDL_SetWindowInputFocus(window_);
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT) break;
             PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)},
                         Input::kMouse);
             break;

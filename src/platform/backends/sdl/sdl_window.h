@@ -22,6 +22,7 @@ class Input;
 struct WindowOptions {
     int width = 540;  // window points
     int height = 960;
+    bool fitDisplay = false;  // instead of width x height: 9:16, as large as fits the display (see FirstWindowPlace)
     bool fullscreen = false;  // the desktop's full screen
     int display = 0;          // the display it opens on (one that does not exist: the first)
     std::string title = "hexland";
@@ -30,6 +31,22 @@ struct WindowOptions {
 // Reads a size given as "WxH" (for example "720x1280"); false, leaving the
 // outputs alone, for anything else or a side below 64 or above 16384.
 bool ParseWindowSize(std::string_view text, int* width, int* height);
+
+// A rectangle of the desktop, in window points.
+struct DesktopRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const DesktopRect&) const = default;
+};
+
+// Where a new window goes in the `usable` area of its display (the desktop
+// without panels and docks). With `fit`, it is 9:16 and as large as fits in
+// 90 % of the area's height and width; otherwise it is `width` x `height`.
+// Either way it is centred, and never placed above or left of the area, so
+// its title bar stays within reach.
+DesktopRect FirstWindowPlace(const DesktopRect& usable, bool fit, int width, int height);
 
 // What the window tells the app.
 enum class WindowEventKind {
@@ -75,7 +92,11 @@ public:
     void SetInput(Input* input);
 
     // Handles every pending event: pointer reports go to Input, the rest is
-    // returned for the app, in order. A held pointer whose release cannot
+    // returned for the app, in order. After the focus went elsewhere, a click
+    // in the window (which only brings the game back, and asks for the focus
+    // again) or the pointer entering it is reported as FocusGained, since with
+    // no window manager a click gives no focus; come back by the pointer
+    // alone, the game is away again when the pointer leaves. A held pointer whose release cannot
     // arrive (the window lost focus or was minimised, or the button came up
     // outside it unseen) is released where it was last seen, so nothing stays
     // held. A drawable size that changed without a size event (a move to a
@@ -86,7 +107,9 @@ public:
     // Resizes the window (window points); a Resized event follows.
     void SetSize(int width, int height);
     // Fills the desktop's screen, or goes back to the window it was; a Resized
-    // event follows. False with one log line when the display refuses.
+    // event follows. False with one log line when the display refuses. With no
+    // window manager to ask (a bare X server), the window covers the display
+    // itself.
     bool SetFullscreen(bool fullscreen);
     bool fullscreen() const;
 
@@ -112,6 +135,8 @@ private:
     void ReleaseHeld();
     void SetIcon();
     void ReportResize(std::vector<WindowEvent>* out);
+    bool SetOwnFullscreen(bool fullscreen);
+    void Return(std::vector<WindowEvent>* out, bool byPointer);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -119,8 +144,12 @@ private:
     Input* input_ = nullptr;
     glm::ivec2 windowSize_{0};
     glm::ivec2 drawableSize_{0};
-    glm::ivec2 reportedDrawable_{0};
-    glm::ivec2 windowedSize_{0};  // the window's size before it went full screen  // the drawable size the app was last told of
+    glm::ivec2 reportedDrawable_{0};  // the drawable size the app was last told of
+    glm::ivec2 windowedSize_{0};  // the window's size before it went full screen
+    glm::ivec2 windowedPlace_{0};  // and its position, where the window covers the screen itself
+    bool ownFullscreen_ = false;  // covering the display without a window manager
+    bool away_ = false;           // the player went elsewhere (focus lost)
+    bool backByPointer_ = false;  // came back when the pointer entered, not with the focus
     CanvasFit canvas_;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
