@@ -33,8 +33,13 @@ for name in "${targets[@]}"; do
   if [ "$name" = data_files ]; then
     cmake -DDATA="$here/data" -DOUT="$work/corpus" -P "$here/fuzz/data_seeds.cmake"
   fi
-  seeds=("$work/corpus" "$here/fuzz/regressions/$name")
-  [ "$name" = script ] && seeds+=("$here/tests/scenarios")
+  # libFuzzer stops at a seed folder that does not exist: pass only those that do.
+  seeds=("$work/corpus")
+  extra=("$here/fuzz/regressions/$name")
+  [ "$name" = script ] && extra+=("$here/tests/scenarios")
+  for dir in "${extra[@]}"; do
+    if [ -d "$dir" ]; then seeds+=("$dir"); else echo "fuzz.sh: no seed folder $dir; going on without it" >&2; fi
+  done
   timeout=10
   [ "$name" = store_values ] && timeout=60  # a whole game start and three seconds of play
   options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560
