@@ -149,7 +149,7 @@ bool Bot::Play(long levels, std::string* error) {
         static_cast<int64_t>(options_.levelBudgetSeconds / GameHost::kHeadlessFrame);
     while (played_ < levels) {
         Observe();
-        if (played_ >= levels) break;
+        if (played_ >= levels || (options_.stop && options_.stop())) break;
         if (engine.time().frameCount - levelStartFrame_ > budget) return SoftLock(error);
         Act();
     }

@@ -19,6 +19,7 @@
 // A "write" line comes before the commit of its frame, so the stored file
 // always equals the state after the last announced frame or the one before it.
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -37,6 +38,7 @@ struct Target;
 struct BotOptions {
     double levelBudgetSeconds = 600.0;  // game seconds a level may take before it is a soft-lock
     double dragSeconds = 0.3;           // the length of every drag
+    std::function<bool()> stop;         // when given and true, play ends early (as if done)
 };
 
 class Bot {
