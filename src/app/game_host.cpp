@@ -7,7 +7,12 @@
 #include "platform/audio/audio.h"
 #include "platform/backends/sdl/sdl_audio.h"
 #include "platform/backends/sdl/sdl_haptics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/web_services.h"
+#include "platform/backends/web/web_store.h"
+#else
 #include "platform/backends/sqlite/sqlite_store.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/engine_services.h"
@@ -19,6 +24,20 @@
 namespace hex::app {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The save in the browser's storage (`key`), and what the player should hear
+// of it when it could not be used as it was (the log has the details).
+std::unique_ptr<StoreBackend> OpenSave(const std::string& key, std::string* notice) {
+    auto save = std::make_unique<WebStoreBackend>(key);
+    if (!save->setAsideKey().empty()) {
+        *notice = "Your saved game could not be read,\nso a new game has begun. The old save\nwas kept as " +
+                  save->setAsideKey();
+    } else if (!save->writable()) {
+        *notice = "Your progress cannot be saved just now:\nthis browser keeps no storage for the page.\nThe game keeps trying as you play.";
+    }
+    return save;
+}
+#else
 // The save file, and what the player should hear of it when it could not be
 // used as it was (the log has the details).
 std::unique_ptr<StoreBackend> OpenSave(const std::string& path, std::string* notice) {
@@ -31,6 +50,7 @@ std::unique_ptr<StoreBackend> OpenSave(const std::string& path, std::string* not
     }
     return save;
 }
+#endif
 
 }  // namespace
 
@@ -67,7 +87,10 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
         *error = why;
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    // A page's storage has no lock file to take.
     if (!savePath.empty() && !saveLock_.Take(savePath, error)) return false;
+#endif
 
     if (savePath.empty()) {
         filesDir_ = config.headless ? std::string() : PlayerDataDir();
@@ -87,9 +110,14 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
         backends.store = std::make_unique<MemoryStoreBackend>();
     }
     if (!config.headless) {
+#ifdef __EMSCRIPTEN__
+        backends.haptics = std::make_unique<WebHaptics>();
+        backends.analytics = std::make_unique<WebAnalyticsBackend>();
+#else
         backends.haptics = std::make_unique<SdlHaptics>();
         backends.analytics =
             std::make_unique<FileAnalyticsBackend>((std::filesystem::path(filesDir_) / "analytics.jsonl").string());
+#endif
     }
     InstallEngineServices(engine, std::move(backends), config.screenWidth, config.screenHeight);
     if (!config.headless) StartSdlAudio(engine.Get<Audio>());

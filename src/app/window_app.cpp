@@ -18,6 +18,10 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/web_page.h"
+#endif
+
 namespace hex::app {
 namespace {
 
@@ -110,6 +114,14 @@ void WindowGame::SetHidden(bool hidden) {
     }
 }
 
+void WindowGame::PageHidden() {
+    host_.Flush();
+    if (!hidden_) {
+        SetHidden(true);
+        ShowPauseVeil(true);
+    }
+}
+
 void WindowGame::Back() {
     // Escape (or a phone's back key) does what the panel's own way back does:
     // the settings close, the card page gives way to the home page. Both go
@@ -168,6 +180,11 @@ FramePacer::Clock::time_point FramePacer::Next(Clock::time_point now, int frames
 }
 
 void WindowGame::Play() {
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames; this never returns.
+    RunPageLoop(*this);
+    return;
+#endif
     using Clock = std::chrono::steady_clock;
     FramePacer pacer;
     auto last = Clock::now();
@@ -194,7 +211,12 @@ int RunWindow(const Options& options) {
         o.seed = log.seed;
         o.seedGiven = true;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop goes on after this call has left.
+    static WindowGame game;
+#else
     WindowGame game;
+#endif
     if (!game.Start(o, &error)) {
         if (!game.window().isOpen()) {
             std::cerr << "hexland: " << error << "; the headless runner needs no display: "

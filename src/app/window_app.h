@@ -48,6 +48,11 @@ public:
     // The player's loop, capped at the engine's target frame rate, until quit.
     void Play();
 
+    // The page or window went out of sight where no event loop runs to see it
+    // (a browser tab hidden or left): saves at once and holds the game until
+    // the window is shown again.
+    void PageHidden();
+
     // The game is held: the window has no focus or cannot be seen.
     bool paused() const { return !focused_ || hidden_; }
     uint64_t seed() const { return seed_; }

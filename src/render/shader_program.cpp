@@ -8,7 +8,18 @@ namespace hex {
 namespace {
 
 // The GLSL version line, written once: every shader source starts after it.
+#ifdef __EMSCRIPTEN__
+// WebGL 2 (GLSL ES 3.00) has no default precision for floats in fragment
+// shaders nor for shadow samplers.
+constexpr const char* kShaderPrelude =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+#else
 constexpr const char* kShaderPrelude = "#version 330 core\n";
+#endif
 
 GLuint Compile(GLenum stage, const char* source, const char* name, std::string* error) {
     const GLuint shader = gl::CreateShader(stage);

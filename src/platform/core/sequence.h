@@ -11,7 +11,7 @@
 // Never put co_await inside the conditional operator ?: (a g++ 12 bug), and a
 // lambda that is a coroutine must not capture.
 
-#include <coroutine>
+#include "platform/core/std_compat.h"  // <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -45,6 +45,10 @@ std::string PlayerDataDir() {
 }
 
 std::string DefaultSavePath() {
+#ifdef __EMSCRIPTEN__
+    // In a browser the save is a record in the page's storage, under this key.
+    return "hexland.save";
+#endif
     return (std::filesystem::path(PlayerDataDir()) / "save.db").string();
 }
 

@@ -99,9 +99,16 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
             "cannot open a window: no display found (set DISPLAY or WAYLAND_DISPLAY, run under "
             "xvfb-run, or set SDL_VIDEODRIVER=offscreen to draw without one)");
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser: WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer draws into its own image with depth and copies it over, so
     // the window needs colour only.
