@@ -15,6 +15,10 @@ constexpr GLuint kFirstInstanceAttribute = 1;  // three world rows, colour, outl
 constexpr glm::vec3 kLightColor{0.70f, 0.64f, 0.56f};
 constexpr glm::vec3 kSkyAmbient{0.42f, 0.46f, 0.52f};
 constexpr glm::vec3 kGroundAmbient{0.30f, 0.27f, 0.25f};
+// The sky gradient (sRGB): deeper at the top, the clear colour #BDE7FF about
+// the middle, a pale haze towards the bottom.
+constexpr glm::vec3 kZenith{0xA3 / 255.0f, 0xD9 / 255.0f, 0xFF / 255.0f};
+constexpr glm::vec3 kHorizon{0xDD / 255.0f, 0xF3 / 255.0f, 0xFF / 255.0f};
 
 void* Offset(size_t bytes) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(bytes));
@@ -38,13 +42,16 @@ MeshPass::~MeshPass() {
     gl::DeleteBuffers(1, &shadowBuffer_);
     gl::DeleteFramebuffers(1, &shadowFramebuffer_);
     gl::DeleteTextures(1, &shadowDepth_);
+    gl::DeleteVertexArrays(1, &skyArray_);
 }
 
 bool MeshPass::Init(std::string* error) {
     if (!meshProgram_.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !shadowProgram_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) {
+        !shadowProgram_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+        !skyProgram_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
         return false;
     }
+    gl::GenVertexArrays(1, &skyArray_);
     gl::GenBuffers(1, &instanceBuffer_);
     gl::GenBuffers(1, &shadowBuffer_);
     for (int k = 0; k < kMeshKindCount; ++k) {
@@ -147,6 +154,21 @@ int MeshPass::DrawShadows(const ShadowList& casters, const glm::mat4& lightViewP
     return calls;
 }
 
+int MeshPass::DrawSky() {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    skyProgram_.Use();
+    skyProgram_.Set("uZenith", kZenith);
+    skyProgram_.Set("uHorizon", kHorizon);
+    gl::BindVertexArray(skyArray_);
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, 3, 1);
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    return 1;
+}
+
 int MeshPass::DrawMeshes(const BatchList& list, const MeshFrame& frame) {
     if (list.batches.empty()) return 0;
     meshProgram_.Use();
@@ -163,6 +185,7 @@ int MeshPass::DrawMeshes(const BatchList& list, const MeshFrame& frame) {
     // spread of the soft lookup, so lit faces do not shade themselves.
     meshProgram_.Set("uShadowNormalOffset", frame.shadowTexelSize * 2.5f);
     meshProgram_.Set("uShadowMap", 0);
+    meshProgram_.Set("uTime", frame.time);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
 

@@ -21,6 +21,7 @@ struct MeshFrame {
     float shadowTexelSize = 0.0f;  // world units per shadow-map texel
     glm::vec3 cameraPosition{0.0f};
     bool shadows = false;  // the shadow map was drawn this frame
+    float time = 0.0f;     // seconds of game time (the water's ripples)
 };
 
 // Draws the mesh batches and the shadow map.
@@ -42,6 +43,9 @@ public:
     // Draws the batches into the bound framebuffer, opaque ones first; returns
     // the number of draw calls.
     int DrawMeshes(const BatchList& batches, const MeshFrame& frame);
+    // Fills the bound framebuffer with the sky gradient, behind everything;
+    // returns the number of draw calls.
+    int DrawSky();
 
 private:
     struct GpuMesh {
@@ -60,6 +64,8 @@ private:
     GLuint shadowDepth_ = 0;
     ShaderProgram meshProgram_;
     ShaderProgram shadowProgram_;
+    ShaderProgram skyProgram_;
+    GLuint skyArray_ = 0;  // no attributes: the sky's corners come from the vertex number
 };
 
 // The sun: high, from the left and a little in front of the map, so the faces

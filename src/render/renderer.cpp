@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -213,12 +214,17 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
     gl::ClearDepth(1.0);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera) {
+        drawCalls_ += p.meshes.DrawSky();
         MeshFrame frame;
         frame.viewProjection = viewProjection;
         frame.lightViewProjection = light.viewProjection;
         frame.shadowTexelSize = light.texelSize;
         frame.cameraPosition = camera->position();
         frame.shadows = shadows;
+        // Wrapped, so that the ripples keep their precision in a long session.
+        if (const Engine* engine = scene.engine()) {
+            frame.time = static_cast<float>(std::fmod(engine->time().time, 3600.0));
+        }
         drawCalls_ += p.meshes.DrawMeshes(p.batches, frame);
         const glm::quat rotation = camera->transform().rotation();
         drawCalls_ += p.particles.Draw(p.view.particles, viewProjection, camera->position(),

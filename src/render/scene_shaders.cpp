@@ -40,6 +40,7 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProjection;
 uniform vec2 uShadowTexel;
 uniform float uShadowNormalOffset;
+uniform float uTime;  // seconds of game time, for the water's ripples
 out vec4 fragColor;
 
 vec3 ToSrgb(vec3 c) {
@@ -76,6 +77,16 @@ void main() {
         vec3 n = normalize(faceNormal);
         vec3 toEye = uCameraPosition - vWorld;
         if (dot(n, toEye) < 0.0) n = -n;
+        float ripple = 0.0;
+        if (uMaterial == 1 && n.y > 0.7) {
+            // Water: two slow wave trains tilt the surface a little, so the
+            // sun's glint and the shade drift across it.
+            vec2 w = vWorld.xz;
+            float a = w.x * 2.1 + w.y * 0.8 + uTime * 1.3;
+            float b = w.y * 2.7 - w.x * 0.6 - uTime * 1.1;
+            n = normalize(n + vec3(cos(a) * 0.07, 0.0, cos(b) * 0.07));
+            ripple = sin(a) * sin(b);
+        }
         float diffuse = max(dot(n, uTowardLight), 0.0);
         float sun = diffuse > 0.0 ? Sunlit(n) : 1.0;
         vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
@@ -83,6 +94,8 @@ void main() {
         if (uMaterial == 1) {
             vec3 h = normalize(uTowardLight + normalize(toEye));
             color += uLightColor * 0.4 * pow(max(dot(n, h), 0.0), 48.0) * sun;
+            // Light crests of the ripples.
+            color += vec3(0.05, 0.06, 0.07) * smoothstep(0.55, 0.95, ripple);
         }
     }
     if (uHexRim == 1 && vOutline.a > 0.0 && vLocal.y > 0.999) {
@@ -93,6 +106,25 @@ void main() {
         color = mix(color, vOutline.rgb, rim);
     }
     fragColor = vec4(ToSrgb(color), vColor.a);
+}
+)";
+
+const char* const kSkyVertex = R"(out float vHeight;
+void main() {
+    // One triangle that covers the frame: corners (-1,-1), (3,-1), (-1,3).
+    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vHeight = corner.y * 0.5 + 0.5;
+    gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(in float vHeight;
+uniform vec3 uZenith;   // sRGB at the top of the frame
+uniform vec3 uHorizon;  // sRGB at the bottom
+out vec4 fragColor;
+void main() {
+    float t = clamp(vHeight, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t)), 1.0);
 }
 )";
 

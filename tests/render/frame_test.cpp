@@ -231,9 +231,9 @@ TEST_F(FrameTest, DrawCallsDoNotGrowWithTheMap) {
         calls[i] = renderer.lastDrawCalls();
         EXPECT_EQ(renderer.lastGlError(), 0u);
     }
-    // Shadow casters by kind and lit batches by kind, material and see-through:
-    // hexagons, trunks, crowns, glass, twice each.
-    EXPECT_EQ(calls[0], 8);
+    // The sky, then shadow casters by kind and lit batches by kind, material
+    // and see-through: hexagons, trunks, crowns, glass, twice each.
+    EXPECT_EQ(calls[0], 9);
     EXPECT_EQ(calls[1], calls[0]);
 }
 
