@@ -19,20 +19,6 @@
 namespace hex {
 namespace {
 
-// Where an object shows on the screen. A user-interface element is taken
-// through its own canvas, which stays right while a camera moves in the same
-// frame; anything else is projected by the camera.
-glm::vec2 ScreenPointOf(const GameObject& object, const Camera* camera) {
-    const glm::vec3 world = object.transform().position();
-    if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
-        if (const Canvas* canvas = rect->canvas()) {
-            const glm::vec3 local = canvas->transform().InverseTransformPoint(world);
-            return canvas->CanvasToScreenPoint(glm::vec2(local) + canvas->size() * 0.5f);
-        }
-    }
-    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(world);
-}
-
 // The world position at which an element of the hand's canvas shows at a screen point.
 glm::vec3 WorldAtScreen(const GameObject& hand, glm::vec2 screen) {
     if (const RectTransform* rect = hand.GetComponent<RectTransform>()) {

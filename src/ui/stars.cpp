@@ -31,19 +31,6 @@ int StarRating(int percentage) {
     return 3;
 }
 
-// Where an object shows on the screen: an interface element through its own
-// canvas (right even while the camera moves in this frame), else projected.
-glm::vec2 ScreenPointOf(const GameObject& object, const Camera& camera) {
-    const glm::vec3 world = object.transform().position();
-    if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
-        if (const Canvas* canvas = rect->canvas()) {
-            const glm::vec3 local = canvas->transform().InverseTransformPoint(world);
-            return canvas->CanvasToScreenPoint(glm::vec2(local) + canvas->size() * 0.5f);
-        }
-    }
-    return glm::vec2(camera.WorldToScreenPoint(world));
-}
-
 Camera* MainCamera() {
     if (CameraManager* manager = CameraManager::instance.get()) {
         if (Camera* camera = manager->mainCam.live()) return camera;
@@ -142,7 +129,7 @@ void UIController::LaunchStarIcon(GameObject& star) {
             GameObject* target = starRef.live();
             Camera* cam = cameraRef.live();
             if (!flying || !target || !cam) return;
-            const glm::vec2 s = ScreenPointOf(*target, *cam);
+            const glm::vec2 s = ScreenPointOf(*target, cam);
             tweens->Move(*flying, glm::vec3(s.x, s.y, 0.0f), 0.65f)
                 .SetDelay(0.15f)
                 .SetEase(Ease::InOutSine)

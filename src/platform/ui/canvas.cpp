@@ -167,4 +167,15 @@ Canvas& CreateCanvas(Scene& scene, std::string name, RenderMode mode) {
     return canvas;
 }
 
+glm::vec2 ScreenPointOf(const GameObject& object, const Camera* camera) {
+    const glm::vec3 world = object.transform().position();
+    if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
+        if (const Canvas* canvas = rect->canvas()) {
+            const glm::vec3 local = canvas->transform().InverseTransformPoint(world);
+            return canvas->CanvasToScreenPoint(glm::vec2(local) + canvas->size() * 0.5f);
+        }
+    }
+    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(world);
+}
+
 }  // namespace hex

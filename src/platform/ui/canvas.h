@@ -86,6 +86,11 @@ private:
     bool isRoot() const { return transform().parent() == nullptr; }
 };
 
+// Where an object shows on the screen. An interface element is taken through
+// its own canvas, which stays right while a camera moves in the same frame;
+// anything else is projected by the camera (left as it is with no camera).
+glm::vec2 ScreenPointOf(const GameObject& object, const Camera* camera);
+
 // A new root object with a RectTransform and a Canvas of the given mode.
 Canvas& CreateCanvas(Scene& scene, std::string name,
                      RenderMode mode = RenderMode::ScreenSpaceOverlay);
