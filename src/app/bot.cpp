@@ -13,6 +13,7 @@
 #include "model/tile_information.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/rect_utility.h"
 #include "platform/ui/widgets.h"
 #include "ui/ui_controller.h"
@@ -22,17 +23,6 @@ namespace hex::app {
 namespace {
 
 using nlohmann::json;
-
-template <class T>
-bool Shown(const Ref<T>& ref) {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        const GameObject* object = ref.live();
-        return object && object->activeInHierarchy();
-    } else {
-        const T* component = ref.live();
-        return component && component->gameObject().activeInHierarchy();
-    }
-}
 
 Target UiTarget(const std::string& name) {
     Target t;
@@ -168,15 +158,15 @@ void Bot::Observe() {
     }
     UIController* ui = UIController::instance.get();
     if (!ui) return;
-    if (!menuSeen_ && (Shown(ui->mainPanel) || Shown(ui->cardGamepanel))) {
+    if (!menuSeen_ && (IsShown(ui->mainPanel) || IsShown(ui->cardGamepanel))) {
         menuSeen_ = true;
         Emit({{"bot", "menu"},
-              {"panel", Shown(ui->cardGamepanel) ? "cardGamepanel" : "mainPanel"},
+              {"panel", IsShown(ui->cardGamepanel) ? "cardGamepanel" : "mainPanel"},
               {"state", GamePreferences::GetState()},
               {"level", GamePreferences::GetLevel()}});
     }
     // The level-end save runs in the frame the end-of-level panel opens.
-    if (!saved_ && (Shown(ui->endOfAreaWinPanel) || Shown(ui->UnlockNewElementPanel))) {
+    if (!saved_ && (IsShown(ui->endOfAreaWinPanel) || IsShown(ui->UnlockNewElementPanel))) {
         saved_ = true;
         const LevelInfo* level = LevelInfo::instance.get();
         Emit({{"bot", "saved"},
@@ -242,25 +232,25 @@ void Bot::Act() {
     if (!ui || !merge) return Wait(3);
     if (pendingDrop_ != 0) {
         // A drop that opened no land choice missed its hexagon: try another next.
-        if (!Shown(ui->landChoicePanel)) refusedHexes_.insert(pendingDrop_);
+        if (!IsShown(ui->landChoicePanel)) refusedHexes_.insert(pendingDrop_);
         pendingDrop_ = 0;
     }
-    if (Shown(ui->UnlockNewElementPanel)) {
+    if (IsShown(ui->UnlockNewElementPanel)) {
         if (Tap("OnClickContinueButton")) Emit({{"bot", "continue"}, {"n", played_ + 1}});
         return Wait(3);
     }
-    if (Shown(ui->endOfAreaWinPanel)) {
-        if (!Shown(ui->continueButton)) return Wait(5);
+    if (IsShown(ui->endOfAreaWinPanel)) {
+        if (!IsShown(ui->continueButton)) return Wait(5);
         if (Tap("continueButton")) Emit({{"bot", "continue"}, {"n", played_ + 1}});
         return Wait(3);
     }
-    if (Shown(ui->landChoicePanel)) {
+    if (IsShown(ui->landChoicePanel)) {
         Tap("OnClickConfirmChangeLand");
         return Wait(2);
     }
-    if (Shown(ui->cardGamepanel)) return ActOnCardPanel();
-    if (Shown(ui->mainPanel)) return ActOnMenu();
-    if (merge->isMergeGameOn && Shown(ui->inGamePanel)) return ActOnBoard();
+    if (IsShown(ui->cardGamepanel)) return ActOnCardPanel();
+    if (IsShown(ui->mainPanel)) return ActOnMenu();
+    if (merge->isMergeGameOn && IsShown(ui->inGamePanel)) return ActOnBoard();
     Wait(3);  // starting, won and waiting, or reloading
 }
 
@@ -272,11 +262,11 @@ void Bot::ActOnCardPanel() {
         return Wait(2);
     }
     // The guided first upgrade: the Trees card, then confirm once the panel is in.
-    if (ui.canPressConfirm() && Shown(ui.confirmUpgradeButton)) {
+    if (ui.canPressConfirm() && IsShown(ui.confirmUpgradeButton)) {
         Tap("confirmUpgradeButton");
         return Wait(2);
     }
-    if (!Shown(ui.confirmUpgradePanel) && ui.canPressUpgradeCard()) {
+    if (!IsShown(ui.confirmUpgradePanel) && ui.canPressUpgradeCard()) {
         for (size_t i = 0; i < ui.upgradeElementButtonList.size(); ++i) {
             const UpgradeElementButton* card = ui.upgradeElementButtonList[i].live();
             if (card && card->tileType == TileType::Trees) {
@@ -351,7 +341,7 @@ bool Bot::MergeAPair() {
     const bool guided = !merge.IsMergeTutorialDone();
     // A guided merge waits for the hand: it shows once the tutorial board is laid
     // out and the guide has moved on to the next pair.
-    if (guided && !Shown(merge.tutorialHandTransform)) return false;
+    if (guided && !IsShown(merge.tutorialHandTransform)) return false;
     std::map<std::pair<int, int>, int> firstSlot;  // (element, step) -> slot
     for (size_t i = 0; i < merge.mergePosControllerList.size(); ++i) {
         const MergePositionController* slot = merge.mergePosControllerList[i].live();

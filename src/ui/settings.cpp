@@ -24,7 +24,7 @@ void UIController::OnClickSettingsButton() {
     Show(settingsPanel, true);
     // The hand points at the play button under the panel: it would point at a toggle.
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
-    if (merge && ui_detail::IsShown(merge->tutorialHandTransform)) {
+    if (merge && IsShown(merge->tutorialHandTransform)) {
         Show(merge->tutorialHandTransform, false);
         handHiddenBySettings_ = true;
     }

@@ -17,7 +17,6 @@
 
 namespace hex {
 
-using ui_detail::IsShown;
 using ui_detail::Show;
 
 namespace {

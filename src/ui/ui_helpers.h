@@ -10,6 +10,7 @@
 
 #include "merge/merge_game_play.h"
 #include "platform/core/engine.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/widgets.h"
 #include "ui/ui_controller.h"
 
@@ -25,19 +26,6 @@ void Show(const Ref<T>& ref, bool shown) {
             t->gameObject().SetActive(shown);
         }
     }
-}
-
-// True when the object behind the reference exists and is shown.
-template <class T>
-bool IsShown(const Ref<T>& ref) {
-    if (T* t = ref.live()) {
-        if constexpr (std::is_same_v<T, GameObject>) {
-            return t->activeSelf();
-        } else {
-            return t->gameObject().activeSelf();
-        }
-    }
-    return false;
 }
 
 // Sets a label's text when the label exists.
