@@ -550,6 +550,17 @@ const ElementLookDef* LooksDef::Find(const std::string& tileType) const {
 
 std::string DefaultDataDir() {
     if (const char* env = std::getenv("HEXLAND_DATA"); env && *env) return env;
+#ifdef HEXLAND_INSTALLED_DATA_DIR
+    // An installed game: the data lies where it was installed beside the
+    // program (bin/../share/hexland), wherever the whole tree was put.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            (program.parent_path() / HEXLAND_INSTALLED_DATA_DIR).lexically_normal();
+        if (std::filesystem::is_regular_file(installed / "states.json", error)) return installed.string();
+    }
+#endif
 #ifdef HEXLAND_SOURCE_DATA_DIR
     if (std::filesystem::is_directory(HEXLAND_SOURCE_DATA_DIR)) return HEXLAND_SOURCE_DATA_DIR;
 #endif

@@ -156,8 +156,9 @@ bool ReadJsonFile(const std::string& path, nlohmann::json* out, std::string* err
 // Reads one map file (the map tool's output).
 bool LoadMap(const std::string& path, MapDef* out, std::string* error);
 
-// The data folder: $HEXLAND_DATA, else data/ beside the executable's source
-// tree or installed share folder.
+// The data folder: $HEXLAND_DATA; else, for an installed game, share/hexland
+// beside the program's bin folder; else data/ of the source tree it was built
+// from; else data/ in the current folder.
 std::string DefaultDataDir();
 
 }  // namespace hex::content
