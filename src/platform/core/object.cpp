@@ -78,9 +78,14 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 
 const glm::mat4& Transform::localToWorld() const {
     if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                          glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+        // Translation times rotation times scale, written out: the rotation's
+        // columns scaled, and the position as the last column.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local;
+        local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+        local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+        local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+        local[3] = glm::vec4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->transform_.localToWorld() * local : local;
         worldDirty_ = false;
     }
@@ -272,6 +277,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component,
     c.life_ = std::make_shared<ObjectLife>();
     c.cloner_ = cloner;
     c.updates_ = updates;
+    c.inFrame_ = activeInHierarchy_;
     components_.push_back(std::move(component));
     if (inScene_ && alive()) {
         if (updates) scene_->updaters_.push_back(&c);

@@ -153,6 +153,9 @@ private:
     bool startQueued_ = false;
     bool updates_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    // Alive on an object active in the hierarchy: kept beside the other flags so
+    // that the per-frame step reads one place per component.
+    bool inFrame_ = false;
 };
 
 // True when T overrides Component::Update (only those are called every frame).

@@ -37,6 +37,7 @@ GameObject& Scene::CreateTemplate(std::string name) {
 }
 
 void Scene::Attach(GameObject& object, Transform* parent) {
+    ++hierarchyVersion_;
     GameObject* old = object.transform_.parent_;
     if (old) {
         auto& siblings = old->transform_.children_;
@@ -94,6 +95,7 @@ void Scene::EnterScene(GameObject& root) {
     for (GameObject* o : order) {
         const GameObject* p = o->transform_.parent_;
         o->activeInHierarchy_ = o->activeSelf_ && (p ? p->activeInHierarchy_ : true);
+        SyncInFrame(*o);
     }
     for (GameObject* o : order) {
         if (!o->alive() || !o->activeInHierarchy_) continue;
@@ -103,6 +105,10 @@ void Scene::EnterScene(GameObject& root) {
             if (c.alive() && o->activeInHierarchy_) Activate(c);
         }
     }
+}
+
+void Scene::SyncInFrame(GameObject& object) {
+    for (auto& c : object.components_) c->inFrame_ = c->alive() && object.activeInHierarchy_;
 }
 
 void Scene::Activate(Component& c) {
@@ -134,6 +140,7 @@ void Scene::UpdateActive(GameObject& object, bool parentActive) {
     const bool now = object.activeSelf_ && parentActive && object.alive();
     if (now == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = now;
+    SyncInFrame(object);
     if (!now) {
         for (auto& c : object.components_) {
             if (c->alive()) Deactivate(*c);
@@ -263,7 +270,11 @@ void Scene::DestroyTree(GameObject& root) {
     for (GameObject* o : order) {
         o->activeInHierarchy_ = false;
         o->life_->alive = false;
-        for (auto& c : o->components_) c->life_->alive = false;
+        for (auto& c : o->components_) {
+            if (c->life_->alive && c->updates_) ++deadUpdaters_;
+            c->life_->alive = false;
+            c->inFrame_ = false;
+        }
         --liveObjects_;
     }
 }
@@ -272,7 +283,9 @@ void Scene::DestroyComponent(Component& c) {
     if (!c.alive()) return;
     Deactivate(c);
     if (c.awake_) c.OnDestroy();
+    if (c.updates_) ++deadUpdaters_;
     c.life_->alive = false;
+    c.inFrame_ = false;
 }
 
 void Scene::DontDestroyOnLoad(GameObject& object) {
@@ -333,14 +346,18 @@ void Scene::RunUpdates() {
     const size_t count = updaters_.size();  // components added during the step wait a frame
     for (size_t i = 0; i < count; ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabled_ && c->alive() && c->gameObject_->activeInHierarchy_) {
+        if (c->started_ && c->enabled_ && c->inFrame_) {
             c->Update();
         }
     }
 }
 
 void Scene::EndOfFrame() {
-    std::erase_if(updaters_, [](Component* c) { return !c->alive(); });
+    // Only a frame in which per-frame components died pays for the pass.
+    if (deadUpdaters_ > 0) {
+        std::erase_if(updaters_, [](Component* c) { return !c->alive(); });
+        deadUpdaters_ = 0;
+    }
     CompactRoots();
 }
 
@@ -363,6 +380,7 @@ void Scene::Unload(bool everything) {
     }
     objects_ = std::move(kept);
     std::erase_if(updaters_, [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
+    deadUpdaters_ = 0;
     std::erase_if(pendingStart_, [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
     CompactRoots();
     for (auto& o : objects_) {

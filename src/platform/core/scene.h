@@ -56,6 +56,9 @@ public:
     // The first live object with this name, depth first over the roots; null if none.
     GameObject* Find(const std::string& name) const;
     size_t liveObjectCount() const { return liveObjects_; }
+    // Grows whenever an object is placed under another parent (or made a root),
+    // so that what depends on an object's ancestors knows when to look again.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // Frame steps, called by the engine in the documented order.
     void RunStarts();
@@ -83,6 +86,7 @@ private:
     void EnterScene(GameObject& object);
     void UpdateActive(GameObject& object, bool parentActive);
     void Activate(Component& c);
+    void SyncInFrame(GameObject& object);
     void Deactivate(Component& c);
     void DestroyTree(GameObject& object);
     void RemoveRootLater(GameObject* root);
@@ -96,8 +100,10 @@ private:
     mutable std::vector<GameObject*> roots_;
     mutable size_t deadRoots_ = 0;
     std::vector<Component*> updaters_;
+    size_t deadUpdaters_ = 0;  // per-frame components destroyed since the last pass
     std::vector<Component*> pendingStart_;
     size_t liveObjects_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     bool unloading_ = false;
     std::function<void(GameObject&)> transformListener_;
 };
