@@ -34,9 +34,32 @@ public:
     const Bounds& bounds(uint32_t id) const { return items_[id].bounds; }
     size_t size() const { return count_; }
 
-    // Calls visit(id) once for every item whose box intersects `box`.
+    // What the physics keeps of an item beside its box, so that a query or a ray
+    // can pass over an item without reading anything else: the bit of its layer
+    // (0 for none) and whether a body makes it pair with bodiless items.
+    void SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
+        if (!Contains(id)) return;
+        items_[id].layerBit = layerBit;
+        items_[id].bodied = bodied;
+    }
+
+    // Calls visit(id) once for every item whose box intersects `box` (with
+    // `bodiedOnly`, only for the items tagged as having a body).
     template <class Visit>
-    void Query(const Bounds& box, Visit&& visit);
+    void Query(const Bounds& box, Visit&& visit, bool bodiedOnly = false);
+
+    // True when the item is on a layer of `layerMask` and the ray may meet its
+    // box between 0 and `maxDistance` (the box a hair larger, so that a shape
+    // touching its box is never missed by rounding).
+    bool RayMayHit(uint32_t id, uint32_t layerMask, const glm::vec3& origin,
+                   const glm::vec3& direction, float maxDistance) const {
+        const Item& item = items_[id];
+        if ((item.layerBit & layerMask) == 0) return false;
+        const glm::vec3 pad = (item.bounds.max - item.bounds.min) * 1e-4f + glm::vec3(1e-4f);
+        const Bounds box{item.bounds.min - pad, item.bounds.max + pad};
+        float t0 = 0.0f, t1 = maxDistance;
+        return ClipToBox(box, origin, direction, &t0, &t1);
+    }
 
     // Calls visit(id) once for every item whose box the ray may meet, cell by cell
     // from the origin. visit returns the distance of the nearest hit found so far
@@ -51,8 +74,10 @@ private:
         Bounds bounds;
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // covered cells, inclusive
         uint32_t stamp = 0;
+        uint32_t layerBit = ~0u;
         bool present = false;
         bool oversized = false;
+        bool bodied = true;
     };
     // A box that covers more cells than this lives in a list that every query
     // visits, so one huge collider does not fill thousands of cells.
@@ -108,16 +133,17 @@ void BroadPhase::VisitCell(int x, int z, Visit& visit) {
 }
 
 template <class Visit>
-void BroadPhase::Query(const Bounds& box, Visit&& visit) {
+void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
     NextStamp();
+    auto visitIfTouching = [&](uint32_t id) {
+        const Item& item = items_[id];
+        if ((item.bodied || !bodiedOnly) && item.bounds.Intersects(box)) visit(id);
+    };
     for (uint32_t id : oversized_) {
-        if (Fresh(id) && items_[id].bounds.Intersects(box)) visit(id);
+        if (Fresh(id)) visitIfTouching(id);
     }
     const int x0 = Cell(box.min.x), x1 = Cell(box.max.x);
     const int z0 = Cell(box.min.z), z1 = Cell(box.max.z);
-    auto visitIfTouching = [&](uint32_t id) {
-        if (items_[id].bounds.Intersects(box)) visit(id);
-    };
     const int64_t span = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
     if (span > static_cast<int64_t>(cells_.size())) {
         // A box wider than the occupied grid: walking the occupied cells is cheaper.

@@ -146,6 +146,7 @@ void Physics::RemoveProxy(uint32_t id) {
 }
 
 void Physics::BodyChanged(GameObject& root) {
+    ++bodyEpoch_;
     // The colliders below the body may now pair differently: they meet their
     // neighbours again (the body is looked up when they are placed).
     std::vector<GameObject*> stack{&root};
@@ -165,14 +166,18 @@ void Physics::BodyChanged(GameObject& root) {
 
 void Physics::Place(uint32_t id) {
     Proxy& p = proxies_[id];
+    const uint64_t hierarchy = engine_.scene().hierarchyVersion();
+    const bool lookUpBody = p.bodyEpoch != bodyEpoch_ || p.bodyHierarchy != hierarchy;
+    p.bodyEpoch = bodyEpoch_;
+    p.bodyHierarchy = hierarchy;
     if (p.is2D) {
         p.quad = p.collider2->PlacedQuad(&p.plane);
         p.bounds = QuadBounds(p.quad);
-        p.body = p.collider2->attachedRigidbody();
+        if (lookUpBody) p.body = p.collider2->attachedRigidbody();
     } else {
         p.shape = p.collider3->worldShape();
         p.bounds = ShapeBounds(p.shape);
-        p.body = p.collider3->attachedRigidbody();
+        if (lookUpBody) p.body = p.collider3->attachedRigidbody();
         const int layer = p.object->layer;
         if ((layer < 0 || layer > 31) && !p.layerLogged) {
             p.layerLogged = true;
@@ -206,6 +211,10 @@ void Physics::FlushOne(uint32_t id) {
         } else {
             grid_.Insert(id, p.bounds);
         }
+        // The layer is read here: an object's layer is set before its colliders
+        // join (or Collider::Refresh places them again).
+        const int layer = p.object->layer;
+        grid_.SetTags(id, layer >= 0 && layer <= 31 ? 1u << layer : 0u, p.body != nullptr);
     }
     if (!p.moved) {
         p.moved = true;
@@ -288,7 +297,9 @@ void Physics::FindContacts(uint32_t id, std::vector<Contact>* enters) {
         return;
     }
     const Bounds box = proxies_[id].bounds;
-    grid_.Query(box, [&](uint32_t other) { Consider(id, other, enters); });
+    // Two colliders without a body never pair: a bodiless one meets bodied ones only.
+    grid_.Query(box, [&](uint32_t other) { Consider(id, other, enters); },
+                proxies_[id].body == nullptr);
 }
 
 bool Physics::Eligible(const Proxy& a, const Proxy& b) const {

@@ -97,6 +97,9 @@ private:
         uint32_t generation = 0;         // grows when the slot is freed
         uint32_t nextOnObject = kNone;   // next proxy of the same object
         uint32_t movedStamp = 0;         // step in which it last met its neighbours
+        // The body is looked up again only when bodies or the hierarchy changed.
+        uint64_t bodyEpoch = ~0ull;
+        uint64_t bodyHierarchy = ~0ull;
         bool live = false;
         bool is2D = false;
         bool dirty = false;        // its transform changed since its placement
@@ -154,6 +157,7 @@ private:
     std::vector<uint32_t> moved_;
     uint32_t stamp_ = 0;
     size_t liveCount_ = 0;
+    uint64_t bodyEpoch_ = 0;  // grows when a body comes, goes or is switched
     // Scratch lists of a step, kept to avoid allocations.
     std::vector<uint32_t> movers_;
     std::vector<Contact> enters_, exits_, stays_;

@@ -5,14 +5,6 @@
 #include "platform/physics/physics.h"
 
 namespace hex {
-namespace {
-
-bool OnLayer(const GameObject& object, uint32_t layerMask) {
-    const int layer = object.layer;
-    return layer >= 0 && layer <= 31 && ((layerMask >> layer) & 1u) != 0;
-}
-
-}  // namespace
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                       uint32_t layerMask, RaycastHit* hit) {
@@ -24,8 +16,9 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     uint32_t bestId = kNone;
     glm::vec3 bestNormal(0.0f);
     grid_.WalkRay(origin, dir, maxDistance, [&](uint32_t id) {
+        // The layer and the box first, from the grid: most candidates end there.
+        if (!grid_.RayMayHit(id, layerMask, origin, dir, std::min(best, maxDistance))) return best;
         const Proxy& p = proxies_[id];
-        if (!OnLayer(*p.object, layerMask)) return best;
         float t;
         glm::vec3 n;
         if (RayShape(p.shape, origin, dir, std::min(best, maxDistance), &t, &n) && t < best) {
@@ -56,7 +49,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
         const Proxy& p = proxies_[id];
         float t;
         glm::vec3 n;
-        if (OnLayer(*p.object, layerMask) && RayShape(p.shape, origin, dir, maxDistance, &t, &n)) {
+        if (grid_.RayMayHit(id, layerMask, origin, dir, maxDistance) &&
+            RayShape(p.shape, origin, dir, maxDistance, &t, &n)) {
             hits.push_back(RaycastHit{p.collider3, origin + dir * t, n, t});
         }
         return INFINITY;
