@@ -133,14 +133,15 @@ void MergeGamePlay::ConfirmChangeLand() {
     const glm::vec3 position = target->transform().position();
     Random& random = land::RandomOf(*this);
 
-    // 1-3: effects and the final item.
+    // The burst and dust where the land lands; the hovering final item goes.
     SpawnEffect(scene(), newElementPS, position);
     currentConfirmedTileInfoTransform = &target->gameObject();
     if (random.Range(0, 99) < 50) SpawnEffect(scene(), dustFX, position);
     if (_currentFinalObject) scene().Destroy(*_currentFinalObject);
     _currentFinalObject = nullptr;
 
-    // 4-7: the target at once, then the spread detector grows over the neighbours.
+    // The target changes at once; a detector then grows over the neighbours and
+    // changes each one as it reaches it.
     ChangeLandNow(_currentTileTypeToChangeLand, *target, true, false, false);
     GameObject* detector = SpawnDetector(scene(), landDetectorPrefab, position, true);
     if (_tilesList) {
@@ -158,13 +159,13 @@ void MergeGamePlay::ConfirmChangeLand() {
             });
     }
 
-    // 8: the flags count for the win at once, before the spread arrives.
+    // The flags count for the win at once, before the spread arrives.
     target->isLandChanged = true;
     for (const Ref<TileInformation>& neighbor : _currentNeighborsTileInfo) {
         if (TileInformation* tile = neighbor.get()) tile->isChangedByNeighbor = true;
     }
 
-    // 9-10: the panel closes and the item's slot empties.
+    // The land choice closes and the item's slot empties.
     if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(false);
     if (MergePositionController* slot =
             _itemControllerToChangeLand->currentPositionController.get()) {
@@ -173,7 +174,7 @@ void MergeGamePlay::ConfirmChangeLand() {
     }
     _itemControllerToChangeLand = nullptr;
 
-    // 11-17.
+    // Then the win check, a new item for the board, and the confirm's feedback.
     CheckWinning();
     _canHoldNewItem = true;
     _currentTileTypeToChangeLand = TileType::NONE;
