@@ -28,15 +28,20 @@ public:
     float minFOV = 60.0f, maxFOV = 100.0f;   // bounds of the level's field of view
     Ref<MergeGamePlay> _mergeGamePlay;
 
+    // Takes the slot and turns multi-touch off: one finger plays.
     void Awake() override;
+    // Starts at the menu view.
     void Start() override;
+    // Pans the play view with the finger while panning is on and no item is dragged.
     void Update() override;
 
     // Hands the level's view over; moves nothing by itself.
     void SetCamera(const glm::vec3& currentAreaCamPos, const glm::vec3& prvAreaCamPos, float fov);
     // Switches panning on or off (nothing before the first arrival in the play view).
     void ToggleControlCam(bool enable, bool isFromBG);
+    // Goes to the level's play view, in 0.8 s or at once.
     void MovingToNormalPlayCam(bool withAnim);
+    // Goes back to the menu view, in 0.8 s or at once.
     void MovingToMainMenuCam(bool withAnim);
 
     // Run-time state, readable by tests and the automation runner.
