@@ -72,9 +72,10 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius);
 
 // Builds a final-item template for an element level: a TileInformation of the
 // element's land type, a final-item marker, a trigger box, and a small copy of
-// the land's parts on a plate. On `layer`, which the land ray cast ignores.
+// the land look (a hexagon of `ground` with the land's parts). On `layer`,
+// which the land ray cast ignores.
 TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartList& parts,
-                            float radius, int layer);
+                            unsigned ground, float radius, int layer);
 
 // The scene's sounds.
 AudioClipPtr ConfirmChime();  // a rising two-note chime

@@ -52,7 +52,7 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
 }
 
 TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartList& parts,
-                            float radius, int layer) {
+                            unsigned ground, float radius, int layer) {
     GameObject& root =
         scene.CreateTemplate("FinalShape" + TileTypeName(type) + std::to_string(level));
     root.layer = layer;
@@ -64,15 +64,15 @@ TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartLi
     box.center = glm::vec3(0.0f, 0.45f * radius, 0.0f);
     box.size = glm::vec3(1.4f * radius, 0.9f * radius, 1.4f * radius);
 
-    // A small land of its own: a plate with the element's props, a little
-    // smaller than the land it will make.
+    // The land it will make, a little smaller: a hexagon of ground with the
+    // element's parts at the element's level.
     GameObject& body = scene.CreateObject("body", &root.transform());
     body.layer = layer;
-    body.transform().SetLocalScale(glm::vec3(0.7f * radius));
+    body.transform().SetLocalScale(glm::vec3(0.8f * radius));
     const Site site{scene, body.transform(), Tint{}};
-    constexpr float kPlate = 0.08f;
-    Part(site, "plate", MeshKind::HexPrism, glm::vec3(0.0f), glm::vec3(2.0f, kPlate, 2.0f),
-         0xFFF8E1);
+    constexpr float kPlate = 0.2f;
+    Part(site, "plate", MeshKind::HexPrism, glm::vec3(0.0f), glm::vec3(2.0f * kPrismFill, kPlate, 2.0f * kPrismFill),
+         ground);
     PartsOn(site, parts, kPlate);
     return info;
 }

@@ -202,8 +202,8 @@ void Trailer(const Site& s, unsigned c) {
 }
 
 void Pole(const Site& s, unsigned c) {
-    Part(s, "pole", MeshKind::Cylinder, vec3(0.0f, 0.45f, 0.0f), vec3(0.05f, 0.9f, 0.05f), c);
-    Part(s, "bar", MeshKind::Box, vec3(0.0f, 0.82f, 0.0f), vec3(0.4f, 0.04f, 0.04f), c);
+    Part(s, "pole", MeshKind::Cylinder, vec3(0.0f, 0.45f, 0.0f), vec3(0.075f, 0.9f, 0.075f), c);
+    Part(s, "bar", MeshKind::Box, vec3(0.0f, 0.82f, 0.0f), vec3(0.42f, 0.06f, 0.06f), c);
     for (float x : {-0.16f, 0.16f}) {
         Part(s, "insulator", MeshKind::Cylinder, vec3(x, 0.86f, 0.0f), vec3(0.04f, 0.05f, 0.04f),
              kWire);
@@ -213,7 +213,7 @@ void Pole(const Site& s, unsigned c) {
 // Wires 0.8 long along z between poles, at their insulators' height.
 void Wires(const Site& s, unsigned c) {
     for (float x : {-0.16f, 0.16f}) {
-        Part(s, "wire", MeshKind::Box, vec3(x, 0.87f, 0.0f), vec3(0.012f, 0.012f, 0.8f), c);
+        Part(s, "wire", MeshKind::Box, vec3(x, 0.87f, 0.0f), vec3(0.02f, 0.02f, 0.8f), c);
     }
 }
 

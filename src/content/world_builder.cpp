@@ -206,8 +206,9 @@ void BuildElementLooks(SceneContext& context, float radius) {
             recipe.ground = recipe.water ? looks.water : looks.plain[0];
             recipe.parts = recipe.water ? nullptr : parts;
             element.tileDataList.emplace_back(&props::LandLook(scene, recipe, radius));
-            element.finalShapeList.emplace_back(&props::FinalShape(
-                scene, element.tileType, level, parts ? *parts : kNothing, radius, kLandProbeLayer));
+            element.finalShapeList.emplace_back(
+                &props::FinalShape(scene, element.tileType, level, parts ? *parts : kNothing,
+                                   looks.plain[0], radius, kLandProbeLayer));
         }
     }
 }

@@ -165,7 +165,7 @@ TEST(Looks, EveryLookStaysInsideItsHexagon) {
             EXPECT_GT(parts, previous) << recipe.name;
             previous = parts;
             check(content::props::FinalShape(scene, TileType::NONE, level, look.levels[static_cast<size_t>(level)],
-                                             kRadius, 0)
+                                             data.looks.plain[0], kRadius, 0)
                       .gameObject(),
                   "final item " + recipe.name, kRadius);
         }
