@@ -30,7 +30,7 @@ packages=(
   libsdl2-dev libglm-dev libstb-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth openbox fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   locales
 )

@@ -1,7 +1,8 @@
-// The game's window on a bare X server (Xvfb at 1366 x 768 with no window
-// manager, as the test `window.x11_without_a_window_manager` runs it): where
-// the first window goes and what full screen does, as the X server itself
-// reports them. Under any other video driver these tests are skipped.
+// The game's window on an X server of a 1366 x 768 screen (Xvfb, bare as the
+// test `window.x11_without_a_window_manager` runs it, and with Openbox as
+// `window.x11_with_a_window_manager` does): where the first window goes and
+// what full screen does, as the X server itself reports them. Under any other
+// video driver these tests are skipped.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -59,7 +60,8 @@ TEST(WindowOnX11, TheFirstWindowFitsTheScreenAndFullScreenCoversIt) {
     EXPECT_LE(first.y + first.height, screen.height);
     EXPECT_NEAR(first.height, screen.height * 0.9, 2.0);
     EXPECT_NEAR(first.width * 16.0 / first.height, 9.0, 0.05);
-    const std::string shots = std::string(HEXLAND_BINARY_DIR) + "/tests/window-x11-";
+    const char* kind = std::getenv("HEXLAND_SHOTS");  // "wm-" under a window manager
+    const std::string shots = std::string(HEXLAND_BINARY_DIR) + "/tests/window-x11-" + (kind ? kind : "");
     EXPECT_TRUE(test::X11SaveScreen(window, shots + "first.png"));
 
     PressKey(SDLK_F11);
