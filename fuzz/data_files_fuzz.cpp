@@ -8,8 +8,8 @@
 // lists shortened or grown), which mostly still loads and so reaches the
 // game. The loader must accept the folder, or refuse it with one line that
 // starts with the path of a data file. What it accepts, the game must play:
-// it starts headless on the folder, taps play and runs two seconds without a
-// crash.
+// it starts headless on what was read, taps play and runs two thirds of a
+// second without a crash.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <algorithm>
@@ -32,13 +32,18 @@
 namespace hex::fuzz {
 namespace {
 
+// Two thirds of a second of the headless clock after the tap: the level is
+// built and its board filled well within it.
+constexpr int kFramesAfterTap = 20;
+
 // A scratch copy of the shipped data folder. The input's first byte picks one
 // of four roles: the elements, the states, the tuning values, or the map of the
 // first state.
 struct DataCopy {
     std::string dir;
-    std::vector<std::string> files;      // relative to dir, by role
-    std::vector<std::string> originals;  // their shipped contents
+    std::vector<std::string> files;         // relative to dir, by role
+    std::vector<std::string> originals;     // their shipped contents
+    std::vector<nlohmann::json> documents;  // the same, read once
 };
 
 DataCopy MakeDataCopy() {
@@ -55,6 +60,7 @@ DataCopy MakeDataCopy() {
     copy.files = {"elements.json", "states.json", "tuning.json", "maps/" + data.states[0].mapFile};
     for (const std::string& file : copy.files) {
         copy.originals.push_back(ReadWholeFile(copy.dir + "/" + file));
+        copy.documents.push_back(nlohmann::json::parse(copy.originals.back()));
     }
     return copy;
 }
@@ -128,7 +134,7 @@ void EditValues(json& root, FuzzedDataProvider& in) {
 std::string FileText(const DataCopy& copy, size_t which, bool edit, const uint8_t* data,
                      size_t size) {
     if (!edit) return std::string(AsText(data, size));
-    json root = json::parse(copy.originals[which]);
+    json root = copy.documents[which];
     FuzzedDataProvider in(data, size);
     EditValues(root, in);
     return root.dump(1, ' ', false, json::error_handler_t::replace);
@@ -171,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (accepted) {
         hex::app::HostConfig config;
         config.dataDir = copy.dir;
-        const PlayReport play = PlayBriefly(config, 60);
+        const PlayReport play = PlayBriefly(config, loaded, kFramesAfterTap);
         Check(play.playButton, "accepted data gave a main menu with no play button");
     } else {
         CheckRefusal(copy, error);

@@ -35,10 +35,19 @@ void Fail(std::string_view what) {
     std::abort();
 }
 
-std::string MakeScratchDir(std::string_view tag) {
+// Where scratch folders go: $HEXLAND_FUZZ_TMPDIR, else the memory file system
+// when there is one (writing and syncing a save there costs no disk round
+// trip), else $TMPDIR or /tmp.
+std::string ScratchRoot() {
+    const char* given = std::getenv("HEXLAND_FUZZ_TMPDIR");
+    if (given && *given) return given;
+    if (::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/hexland-fuzz-" + std::string(tag) + "-XXXXXX";
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string MakeScratchDir(std::string_view tag) {
+    std::string pattern = ScratchRoot() + "/hexland-fuzz-" + std::string(tag) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!::mkdtemp(buffer.data())) Fail("cannot make a scratch folder from " + pattern);

@@ -19,8 +19,9 @@ inline void Check(bool condition, std::string_view what) {
     if (!condition) Fail(what);
 }
 
-// A new empty folder "hexland-fuzz-TAG-..." under $TMPDIR (or /tmp), removed with everything in it
-// when the process exits normally.
+// A new empty folder "hexland-fuzz-TAG-..." under $HEXLAND_FUZZ_TMPDIR, else
+// /dev/shm (memory) when it can be written, else $TMPDIR or /tmp; removed with
+// everything in it when the process exits normally.
 std::string MakeScratchDir(std::string_view tag);
 
 // The whole file, or empty when it cannot be read.

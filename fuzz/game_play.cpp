@@ -40,10 +40,21 @@ bool BoardHoldsAnItem(const MergeGamePlay& merge) {
 
 }  // namespace
 
-PlayReport PlayBriefly(const app::HostConfig& config, int frames) {
+const content::GameData& ShippedData() {
+    static const content::GameData data = [] {
+        content::GameData loaded;
+        std::string error;
+        Check(content::LoadGameData(content::DefaultDataDir(), &loaded, &error),
+              "the shipped data does not load: " + error);
+        return loaded;
+    }();
+    return data;
+}
+
+PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames) {
     app::GameHost host;
     std::string error;
-    Check(host.Start(config, &error), "the game did not start: " + error);
+    Check(host.Start(config, data, &error), "the game did not start: " + error);
     const Store& store = host.engine().Get<Store>();
     PlayReport report;
     report.playWaits =

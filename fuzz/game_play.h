@@ -14,8 +14,11 @@ struct PlayReport {
     bool boardHoldsItem = false;  // some board slot held an item at the end
 };
 
-// Starts the game on `config` (aborting when it refuses to), runs two frames,
-// taps play and runs `frames` more.
-PlayReport PlayBriefly(const app::HostConfig& config, int frames);
+// Starts the game on `config` with `data` already read (aborting when it
+// refuses to), runs two frames, taps play and runs `frames` more.
+PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames);
+
+// The shipped data folder, read once.
+const content::GameData& ShippedData();
 
 }  // namespace hex::fuzz
