@@ -61,7 +61,8 @@ Tween Tween::OnComplete(std::function<void()> fn) const {
 }
 
 void Tween::Kill() const {
-    if (TweenCore* t = Core()) t->finished = true;
+    if (!owner_) return;
+    if (Tweens::Record* r = owner_->Find(id_)) owner_->Finish(*r);
 }
 
 // ---- Tweens ----
@@ -80,7 +81,7 @@ Tween Tweens::Add(std::unique_ptr<TweenCore> core, float duration) {
     core->ease = defaultEase_;
     core->bornFrame = engine_.time().frameCount;
     const uint64_t id = core->id;
-    records_.push_back(std::move(core));
+    records_.push_back(Record{id, false, std::move(core)});
     return Tween(this, id);
 }
 
@@ -89,12 +90,26 @@ Tween Tweens::AddFor(GameObject& target, std::unique_ptr<TweenCore> core, float 
     return Add(std::move(core), duration);
 }
 
+const Tweens::Record* Tweens::Find(uint64_t id) const {
+    auto it = std::lower_bound(records_.begin(), records_.end(), id,
+                               [](const Record& r, uint64_t key) { return r.id < key; });
+    if (it == records_.end() || it->id != id || it->finished) return nullptr;
+    return &*it;
+}
+
+Tweens::Record* Tweens::Find(uint64_t id) {
+    return const_cast<Record*>(std::as_const(*this).Find(id));
+}
+
 TweenCore* Tweens::Lookup(uint64_t id) const {
-    auto it = std::lower_bound(
-        records_.begin(), records_.end(), id,
-        [](const std::unique_ptr<TweenCore>& r, uint64_t key) { return r->id < key; });
-    if (it == records_.end() || (*it)->id != id || (*it)->finished) return nullptr;
-    return it->get();
+    const Record* r = Find(id);
+    return r ? r->core.get() : nullptr;
+}
+
+void Tweens::Finish(Record& record) {
+    if (record.finished) return;
+    record.finished = true;
+    ++finishedCount_;
 }
 
 void Tweens::Kill(const Tween& tween) {
@@ -103,9 +118,9 @@ void Tweens::Kill(const Tween& tween) {
 
 int Tweens::KillTweens(const GameObject& target) {
     int killed = 0;
-    for (auto& r : records_) {
-        if (!r->finished && r->target.raw() == &target) {
-            r->finished = true;
+    for (Record& r : records_) {
+        if (!r.finished && r.core->target.raw() == &target) {
+            Finish(r);
             ++killed;
         }
     }
@@ -113,14 +128,13 @@ int Tweens::KillTweens(const GameObject& target) {
 }
 
 bool Tweens::IsTweening(const GameObject& target) const {
-    return std::any_of(records_.begin(), records_.end(), [&target](const auto& r) {
-        return !r->finished && r->target.raw() == &target && target.alive();
+    return std::any_of(records_.begin(), records_.end(), [&target](const Record& r) {
+        return !r.finished && r.core->target.raw() == &target && target.alive();
     });
 }
 
 size_t Tweens::activeCount() const {
-    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
-                                             [](const auto& r) { return !r->finished; }));
+    return records_.size() - finishedCount_;
 }
 
 void Tweens::Step(float deltaTime) {
@@ -129,16 +143,23 @@ void Tweens::Step(float deltaTime) {
     // Tweens added by callbacks during this step wait for the next frame.
     const size_t count = records_.size();
     for (size_t i = 0; i < count; ++i) {
-        TweenCore* t = records_[i].get();
-        if (!t->finished) Advance(*t, deltaTime);
+        if (!records_[i].finished) Advance(i, deltaTime);
     }
     stepping_ = false;
-    std::erase_if(records_, [](const std::unique_ptr<TweenCore>& r) { return r->finished; });
+    // Ended tweens leave once they are a quarter of the list, so no frame pays
+    // a pass over every tween for the few that ended in it.
+    if (finishedCount_ > 0 && finishedCount_ * 4 >= records_.size()) {
+        std::erase_if(records_, [](const Record& r) { return r.finished; });
+        finishedCount_ = 0;
+    }
 }
 
-void Tweens::Advance(TweenCore& t, double dt) {
+void Tweens::Advance(size_t at, double dt) {
+    // The record is found by index again after every callback: callbacks may add
+    // tweens, and the list may move.
+    TweenCore& t = *records_[at].core;
     if (t.target.raw() && !t.target) {
-        t.finished = true;  // the target is gone: die quietly, never touching it
+        Finish(records_[at]);  // the target is gone: die quietly, never touching it
         return;
     }
     if (t.bornFrame == engine_.time().frameCount) {
@@ -181,8 +202,9 @@ void Tweens::Advance(TweenCore& t, double dt) {
         fn();
         if (!t.onUpdate) t.onUpdate = std::move(fn);
     }
-    if (!completes || t.finished) return;  // killed inside its own per-step call
-    t.finished = true;
+    // The tween itself stays where it is (it is heap-held); its record may have moved.
+    if (!completes || records_[at].finished) return;  // killed inside its own per-step call
+    Finish(records_[at]);
     if (t.onComplete) {
         std::function<void()> fn = std::move(t.onComplete);
         fn();

@@ -134,17 +134,30 @@ class Tweens : public Service {
 
   private:
     friend class Tween;
+    // One tween in the list: its id and whether it has ended, read without
+    // touching the tween itself, and the tween.
+    struct Record {
+        uint64_t id;
+        bool finished;
+        std::unique_ptr<TweenCore> core;
+    };
     Tween Add(std::unique_ptr<TweenCore> core, float duration);
     Tween AddFor(GameObject& target, std::unique_ptr<TweenCore> core, float duration);
-    // The tween with this id while it is active, else null.
+    // The record of the tween with this id while it is active, else null.
+    Record* Find(uint64_t id);
+    const Record* Find(uint64_t id) const;
     TweenCore* Lookup(uint64_t id) const;
-    void Advance(TweenCore& tween, double deltaTime);
+    void Finish(Record& record);
+    // Advances the tween of records_[at].
+    void Advance(size_t at, double deltaTime);
 
     Engine& engine_;
     int hookId_ = 0;
     // In creation order, which is also id order, so a lookup is a binary search.
-    // Records are heap-held so that callbacks may add tweens while one is stepped.
-    std::vector<std::unique_ptr<TweenCore>> records_;
+    // Ended tweens leave in batches, once they are a good share of the list.
+    // Tweens are heap-held so that callbacks may add tweens while one is stepped.
+    std::vector<Record> records_;
+    size_t finishedCount_ = 0;
     uint64_t nextId_ = 1;
     Ease defaultEase_ = Ease::OutQuad;
     bool stepping_ = false;
@@ -154,9 +167,10 @@ template <class Getter, class Setter, class End>
 Tween Tweens::To(Getter getter, Setter setter, const End& end, float duration) {
     using V = std::decay_t<std::invoke_result_t<Getter&>>;
     static_assert(kTweenable<V>, "tweens drive a float, an int, a glm::vec2, vec3 or vec4");
-    return Add(std::make_unique<ValueTween<V>>(std::function<V()>(std::move(getter)),
-                                               std::function<void(V)>(std::move(setter)),
-                                               static_cast<V>(end)),
+    using Get = std::decay_t<Getter>;
+    using Set = std::decay_t<Setter>;
+    return Add(std::make_unique<ValueTween<V, Get, Set>>(std::move(getter), std::move(setter),
+                                                         static_cast<V>(end)),
                duration);
 }
 

@@ -42,10 +42,9 @@ struct TweenCore {
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
 
-    // Run-time state.
+    // Run-time state (whether it has finished is kept in the service's list).
     int64_t bornFrame = -1;  // the frame it was created in, until its first tween step
     bool started = false;
-    bool finished = false;  // completed or killed: never steps again
     double delayElapsed = 0.0;
     double elapsed = 0.0;        // seconds since the start, after the delay
     double cycleDuration = 0.0;  // seconds of one cycle, fixed at the start
@@ -99,19 +98,19 @@ constexpr bool kTweenable =
     std::is_same_v<V, float> || std::is_same_v<V, int> || std::is_same_v<V, glm::vec2> ||
     std::is_same_v<V, glm::vec3> || std::is_same_v<V, glm::vec4>;
 
-// A tween of one value from where it stands at the start to a fixed end.
-template <class V>
+// A tween of one value from where it stands at the start to a fixed end. The
+// getter and the setter are held as they are, so a step makes one indirect call.
+template <class V, class Get, class Set>
 class ValueTween final : public TweenCore {
   public:
-    ValueTween(std::function<V()> get, std::function<void(V)> set, V end)
-        : get_(std::move(get)), set_(std::move(set)), end_(end) {}
-    void Begin() override { start_ = get_(); }
+    ValueTween(Get get, Set set, V end) : get_(std::move(get)), set_(std::move(set)), end_(end) {}
+    void Begin() override { start_ = static_cast<V>(get_()); }
     float Distance() const override { return TweenDistance(start_, end_); }
     void Apply(float x) override { set_(TweenMix(start_, end_, Evaluate(ease, x))); }
 
   private:
-    std::function<V()> get_;
-    std::function<void(V)> set_;
+    Get get_;
+    Set set_;
     V start_{};
     V end_;
 };
