@@ -410,6 +410,11 @@ bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
         r.Colour(*land, "/land", "locked", &looks.locked);
         r.Colour(*land, "/land", "earlier", &looks.earlier);
         r.Colour(*land, "/land", "later", &looks.later);
+        if (const json* tops = r.Field(*land, "/land", "plainTops", false)) {
+            for (int i = 0; i < 3; ++i) {
+                r.Number(*tops, "/land/plainTops", plain[i], 0.1, 0.5, &looks.plainTops[i]);
+            }
+        }
         if (const json* parts = r.Field(*land, "/land", "plainParts", true)) {
             for (int i = 0; i < 3 && r.ok(); ++i) {
                 if (const json* list = r.Field(*parts, "/land/plainParts", plain[i], true)) {

@@ -121,6 +121,7 @@ struct ElementLookDef {
 struct LooksDef {
     unsigned plain[3] = {0x8BC34A, 0x7CB342, 0x9CCC65};  // V1, V2, V3
     std::array<PartList, 3> plainParts;                  // tufts, flowers, stones
+    float plainTops[3] = {0.25f, 0.25f, 0.25f};          // ground heights: small steps
     unsigned water = 0x4FC3F7;
     unsigned locked = 0xB0BEC5;   // the current area's locked land fades towards it
     unsigned earlier = 0xCFD8DC;  // earlier areas never changed

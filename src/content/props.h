@@ -61,6 +61,7 @@ struct LookRecipe {
     TileType type = TileType::NONE;
     unsigned ground = 0x8BC34A;         // colour of the hexagon prism
     bool water = false;                 // lower top and a glossy surface
+    float top = kGroundTop;             // height of the ground's top (land, not water)
     const PartList* parts = nullptr;    // what stands on it
     int people = 0;                     // people figures standing on it
     Tint tint;

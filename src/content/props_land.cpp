@@ -37,7 +37,7 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
     body.transform().SetLocalScale(glm::vec3(radius));
     const Site site{scene, body.transform(), recipe.tint};
 
-    const float top = recipe.water ? kWaterTop : kGroundTop;
+    const float top = recipe.water ? kWaterTop : recipe.top;
     GameObject& prism =
         Part(site, "ground", MeshKind::HexPrism, glm::vec3(0.0f, kPrismBottom, 0.0f),
              glm::vec3(2.0f * kPrismFill, top - kPrismBottom, 2.0f * kPrismFill), recipe.ground);

@@ -107,8 +107,9 @@ void BuildCameraRig(SceneContext& context, const MapFrame& frame) {
 }
 
 TileData& Look(Scene& scene, float radius, const std::string& name, TileType type, unsigned ground,
-               const PartList* parts = nullptr, Tint tint = {}) {
+               const PartList* parts = nullptr, Tint tint = {}, float top = props::kGroundTop) {
     LookRecipe recipe;
+    recipe.top = top;
     recipe.name = name;
     recipe.type = type;
     recipe.ground = ground;
@@ -145,6 +146,19 @@ const PartList* PlainParts(const LooksDef& looks, TileType type) {
     }
 }
 
+float PlainTop(const LooksDef& looks, TileType type) {
+    switch (type) {
+        case TileType::V1:
+            return looks.plainTops[0];
+        case TileType::V2:
+            return looks.plainTops[1];
+        case TileType::V3:
+            return looks.plainTops[2];
+        default:
+            return props::kGroundTop;
+    }
+}
+
 // The parts of an element's land at a level; none when the data has no look for it.
 const PartList* ElementParts(const LooksDef& looks, TileType type, int level) {
     const ElementLookDef* look = looks.Find(TileTypeName(type));
@@ -163,9 +177,10 @@ void BuildLandLooks(SceneContext& context, float radius) {
         const std::string name = TileTypeName(type);
         const unsigned ground = PlainColour(looks, type);
         const PartList* parts = PlainParts(looks, type);
-        merge.unLockedTilesList.emplace_back(&Look(scene, radius, name, type, ground, parts));
+        const float top = PlainTop(looks, type);
+        merge.unLockedTilesList.emplace_back(&Look(scene, radius, name, type, ground, parts, {}, top));
         merge.lockedTilesList.emplace_back(
-            &Look(scene, radius, "Locked" + name, type, ground, parts, locked));
+            &Look(scene, radius, "Locked" + name, type, ground, parts, locked, top));
     }
     // Every element land can be authored in an area, so each has a locked look.
     for (const Element& element : merge.allElementList) {
@@ -183,6 +198,7 @@ void BuildLandLooks(SceneContext& context, float radius) {
         recipe.name = "People" + TileTypeName(type);
         recipe.type = type;
         recipe.ground = PlainColour(looks, type);
+        recipe.top = PlainTop(looks, type);
         recipe.people = shirts++;
         merge.peopleHexaList.emplace_back(&props::LandLook(scene, recipe, radius));
     }
