@@ -153,6 +153,8 @@ std::vector<std::pair<std::string, GameObject*>> UiFieldObjects() {
     HEX_FIELD(vibrationToggleTxt);
     HEX_FIELD(campaignCompletePanel);
     HEX_FIELD(campaignCompleteTxt);
+    HEX_FIELD(fpsToggleTxt);
+    HEX_FIELD(fpsCounter);
 #undef HEX_FIELD
     list("areaTxtList", ui->areaTxtList);
     list("starsInGameList", ui->starsInGameList);

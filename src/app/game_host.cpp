@@ -4,6 +4,7 @@
 
 #include "content/notice.h"
 #include "content/scene_builder.h"
+#include "model/game_preferences.h"
 #include "platform/audio/audio.h"
 #include "platform/backends/sdl/sdl_audio.h"
 #include "platform/backends/sdl/sdl_haptics.h"
@@ -121,6 +122,7 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     }
     InstallEngineServices(engine, std::move(backends), config.screenWidth, config.screenHeight);
     if (!config.headless) StartSdlAudio(engine.Get<Audio>());
+    if (config.showFps) engine.Get<Store>().SetInt(GamePreferences::fpsCounter, 1);
 
     engine.RegisterScene(content::kGameSceneName, [this](Scene& scene) {
         content::BuildGameScene(scene, data_);

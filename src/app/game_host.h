@@ -19,6 +19,7 @@ struct HostConfig {
     std::string dataDir;        // empty: the default data folder
     int screenWidth = 1080;     // screen pixels the game lays out for
     int screenHeight = 1920;
+    bool showFps = false;       // switch the saved frame counter setting on before the first scene
 };
 
 // Why `path` cannot be a save file because it names a folder ("" when it can).

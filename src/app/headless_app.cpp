@@ -17,6 +17,7 @@ HostConfig ConfigFor(const Options& o, uint64_t seed) {
     config.seed = seed;
     config.savePath = o.savePath;
     config.dataDir = o.dataDir;
+    config.showFps = o.showFps;
     return config;
 }
 

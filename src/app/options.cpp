@@ -39,6 +39,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             o->headless = true;
         } else if (a == "--fullscreen") {
             o->fullscreen = true;
+        } else if (a == "--fps") {
+            o->showFps = true;
         } else if (a == "--window") {
             if (!value("--window", &v)) return false;
             if (!ParseWindowSize(v, &o->windowWidth, &o->windowHeight)) {
@@ -129,6 +131,8 @@ std::string UsageText() {
            "  --display N           open on display N (0 is the first)\n"
            "  --msaa N              smooth edges with N samples a pixel: 0, 2, 4 or 8\n"
            "                        (default 4, or 0 when drawing without a graphics card)\n"
+           "  --fps                 show the frame counter (the settings panel's toggle;\n"
+           "                        it stays on until switched off there)\n"
            "  --seed N              seed of the random generator\n"
            "  --save PATH           the save file (default: the player's data folder;\n"
            "                        headless runs keep the save in memory unless given)\n"

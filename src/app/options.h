@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     bool fullscreen = false;
     bool windowGiven = false;  // --window; else the window fits the display
+    bool showFps = false;  // switch the frame counter setting on
     int windowWidth = 540;
     int windowHeight = 960;
     int display = 0;

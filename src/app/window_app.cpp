@@ -54,6 +54,7 @@ bool WindowGame::Start(const Options& o, std::string* error) {
     config.seed = o.seedGiven ? o.seed : static_cast<uint64_t>(std::time(nullptr));
     config.savePath = o.savePath;
     config.dataDir = o.dataDir;
+    config.showFps = o.showFps;
     config.screenWidth = window_.canvas().width;
     config.screenHeight = window_.canvas().height;
     seed_ = config.seed;

@@ -8,12 +8,14 @@
 // hexagon circumradius is 1 prop unit, the ground top is at kGroundTop.
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 #include "content/game_data.h"
 #include "model/tile_type.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/scene.h"
+#include "platform/fx/animator.h"
 #include "platform/scene3d/mesh_renderer.h"
 
 namespace hex {
@@ -51,9 +53,16 @@ GameObject& Part(const Site& site, const char* name, MeshKind mesh, const glm::v
 // `ground`; a part the library does not have is logged and left out.
 void PartsOn(const Site& site, const PartList& parts, float ground);
 
+// How people move: every few seconds a figure picks one of four variants at
+// random (a gentle bob, a wave, a hop, standing still), drawn from a stream
+// of its own seeded with `seed`, so the figures never shift the game's draws.
+std::shared_ptr<const AnimatorController> PeopleMotion(uint64_t seed);
+
 // A person: a capsule in a shirt colour with a round head, standing at `at`
-// on the ground, with the pop-in of its people controller.
-GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt);
+// on the ground, with the pop-in of its people controller and, given one,
+// the state machine that moves it.
+GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt,
+                   const std::shared_ptr<const AnimatorController>& motion = nullptr);
 
 // How a land look is made.
 struct LookRecipe {
@@ -64,6 +73,7 @@ struct LookRecipe {
     float top = kGroundTop;             // height of the ground's top (land, not water)
     const PartList* parts = nullptr;    // what stands on it
     int people = 0;                     // people figures standing on it
+    std::shared_ptr<const AnimatorController> peopleMotion;  // how they move; none: still
     Tint tint;
 };
 

@@ -46,7 +46,7 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
     if (recipe.parts) PartsOn(site, *recipe.parts, top);
     for (int i = 0; i < recipe.people; ++i) {
         const glm::vec2 at = kPeopleSpots[i % std::size(kPeopleSpots)];
-        Person(site, at, top, kShirts[i % std::size(kShirts)]);
+        Person(site, at, top, kShirts[i % std::size(kShirts)], recipe.peopleMotion);
     }
     return data;
 }

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/fx/particle_presets.h"
 #include "platform/fx/particles.h"
+#include "services/random_anim.h"
 #include "services/rotator.h"
 
 namespace hex::content::props {
@@ -383,10 +384,47 @@ void PartsOn(const Site& site, const PartList& parts, float ground) {
     }
 }
 
-GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt) {
+std::shared_ptr<const AnimatorController> PeopleMotion(uint64_t seed) {
+    auto machine = std::make_shared<AnimatorController>();
+    machine->name = "People";
+    machine->AddParameter("random", 0);
+    // Entering "Pick" draws the variant; the figure goes there at once, plays
+    // it for a few cycles and comes back to draw again.
+    const int pick = machine->AddState("Pick");
+    machine->AddBehaviour<RandomAnim>(pick, seed);
+    struct Variant {
+        const char* name;
+        float cycle;  // seconds
+        ProceduralMotion motion;
+        float cycles;  // before the next pick
+    };
+    const Variant variants[] = {{"Bob", 1.6f, ProceduralMotion::IdleBob, 3.0f},
+                                {"Wave", 0.8f, ProceduralMotion::Wave, 4.0f},
+                                {"Hop", 0.6f, ProceduralMotion::Hop, 2.0f},
+                                {"Stand", 3.0f, ProceduralMotion::None, 1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        const Variant& v = variants[i];
+        const int state = machine->AddState(v.name, v.cycle, v.motion);
+        AnimatorTransition in;
+        in.destination = state;
+        in.conditions.push_back({"random", ConditionMode::Equals, i});
+        machine->AddTransition(pick, std::move(in));
+        AnimatorTransition back;
+        back.destination = pick;
+        back.hasExitTime = true;
+        back.exitTime = v.cycles;
+        machine->AddTransition(state, std::move(back));
+    }
+    machine->defaultState = pick;
+    return machine;
+}
+
+GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt,
+                   const std::shared_ptr<const AnimatorController>& motion) {
     GameObject& figure = site.scene.CreateObject("person", &site.parent);
     figure.transform().SetLocalPosition(vec3(at.x, ground, at.y));
     figure.AddComponent<PeopleController>();
+    if (motion) figure.AddComponent<Animator>().controller = motion;
     const Site body{site.scene, figure.transform(), site.tint};
     Part(body, "legs", MeshKind::Cylinder, vec3(0.0f, 0.06f, 0.0f), vec3(0.07f, 0.12f, 0.07f),
          kTyre);

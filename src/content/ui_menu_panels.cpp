@@ -6,6 +6,7 @@
 #include "content/ui_kit.h"
 #include "content/ui_parts.h"
 #include "platform/ui/sprites.h"
+#include "services/show_fps.h"
 #include "ui/ui_controller.h"
 
 namespace hex::content {
@@ -154,9 +155,11 @@ void BuildSettingsPanel(UiParts& parts) {
     };
     const Toggle toggles[] = {
         {"OnClickToggleSound", "soundToggleTxt", &UIController::OnClickToggleSound,
-         &UIController::soundToggleTxt, 80.0f},
+         &UIController::soundToggleTxt, 140.0f},
         {"OnClickToggleVibration", "vibrationToggleTxt", &UIController::OnClickToggleVibration,
-         &UIController::vibrationToggleTxt, -110.0f},
+         &UIController::vibrationToggleTxt, -30.0f},
+        {"OnClickToggleFps", "fpsToggleTxt", &UIController::OnClickToggleFps,
+         &UIController::fpsToggleTxt, -200.0f},
     };
     for (const Toggle& toggle : toggles) {
         Button& button =
@@ -175,6 +178,16 @@ void BuildSettingsPanel(UiParts& parts) {
                                glm::vec2(-75.0f, -75.0f), 120.0f, sn::kCross, kRed, 0xFFFFFF);
     Bind(close, ui, &UIController::OnClickCloseSettings);
     modal.gameObject().SetActive(false);
+
+    // The frame counter, over everything in the top left corner; hidden unless
+    // the setting is on, so it costs nothing then.
+    Text& fps = Label(scene, "fpsCounter", parts.overlay, kTopLeft, glm::vec2(110.0f, -22.0f),
+                      glm::vec2(200.0f, 40.0f), "", 28.0f, UiColor(kText), true);
+    fps.alignment = TextAnchor::MiddleLeft;
+    fps.raycastTarget = false;
+    fps.gameObject().AddComponent<ShowFPS>().fpsText = Ref<Text>(&fps);
+    ui.fpsCounter = Ref<GameObject>(&fps.gameObject());
+    fps.gameObject().SetActive(false);
 }
 
 }  // namespace hex::content

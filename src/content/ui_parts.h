@@ -33,7 +33,8 @@ void BuildCardPanel(UiParts& parts);
 void BuildEndPanels(UiParts& parts);
 // The shared menu layer: the coin counter and the tab bar.
 void BuildCommonMenu(UiParts& parts);
-// The settings panel with the sound and vibration toggles.
+// The settings panel with the sound, vibration and frame counter toggles,
+// and the frame counter.
 void BuildSettingsPanel(UiParts& parts);
 // The overlay's tutorial hand and the templates of the flying icons.
 void BuildOverlayAndTemplates(UiParts& parts);

@@ -192,9 +192,13 @@ void BuildLandLooks(SceneContext& context, float radius) {
     merge.prvlockedAreaPrefab = &Look(scene, radius, "EarlierArea", TileType::NONE, looks.earlier);
     merge.lockedAreaPrefab = &Look(scene, radius, "LaterArea", TileType::NONE, looks.later);
 
+    // The figures' variants come from a stream of their own, salted off the game's seed.
+    const uint64_t seed = scene.engine() ? scene.engine()->random().seed() : 1;
+    const auto motion = props::PeopleMotion(seed ^ 0x9E3779B97F4A7C15ull);
     int shirts = 2;
     for (TileType type : {TileType::V1, TileType::V2, TileType::V3}) {
         LookRecipe recipe;
+        recipe.peopleMotion = motion;
         recipe.name = "People" + TileTypeName(type);
         recipe.type = type;
         recipe.ground = PlainColour(looks, type);

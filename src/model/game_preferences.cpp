@@ -112,6 +112,12 @@ bool GamePreferences::IsSoundOn() {
 void GamePreferences::SetSounds(bool Sound) {
     TheStore().SetInt(sound, Sound ? 1 : 0);
 }
+bool GamePreferences::IsFpsCounterOn() {
+    return TheStore().GetInt(fpsCounter, 0) == 1;
+}
+void GamePreferences::SetFpsCounter(bool shown) {
+    TheStore().SetInt(fpsCounter, shown ? 1 : 0);
+}
 
 float GamePreferences::GetSFxVolume() {
     return TheStore().GetFloat(sfxVolume, 1.0f);

@@ -35,6 +35,7 @@ public:
     static inline const std::string levelRetry = "retrylevel";            // unused retry counter
     static inline const std::string vibration = "vibration";              // haptics on (1) or off
     static inline const std::string sound = "sound";                      // sound on (1) or off
+    static inline const std::string fpsCounter = "fpsCounter";            // frame counter shown (1) or not
     static inline const std::string keys = "keys";                        // declared, never stored
     static inline const std::string randomPrices = "randomPrices";        // declared, never stored
     static inline const std::string coins = "coins";                      // the player's coins
@@ -82,6 +83,10 @@ public:
     static bool IsSoundOn();
     // Stores 1 or 0.
     static void SetSounds(bool Sound);
+    // True only when "fpsCounter" is exactly 1 (default off).
+    static bool IsFpsCounterOn();
+    // Stores 1 or 0.
+    static void SetFpsCounter(bool shown);
 
     // Effects volume (default 1).
     static float GetSFxVolume();

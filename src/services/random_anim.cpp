@@ -1,11 +1,9 @@
 #include "services/random_anim.h"
 
-#include "platform/core/engine.h"
-
 namespace hex {
 
 void RandomAnim::OnStateEnter(Animator& animator, int /*stateIndex*/) {
-    animator.SetInteger("random", animator.engine().random().RangeExclusive(0, 4));
+    animator.SetInteger("random", random_.RangeExclusive(0, 4));
 }
 
 }  // namespace hex

@@ -3,14 +3,20 @@
 // animator's "random" parameter to one of 0, 1, 2 or 3, equally likely, so the
 // state machine can pick a variant.
 
+#include "platform/core/random.h"
 #include "platform/fx/animator.h"
 
 namespace hex {
 
 class RandomAnim : public StateMachineBehaviour {
 public:
-    // Draws the variant from the game's seeded generator.
+    // Draws from a generator of its own, seeded with `seed`: the animations of
+    // the scene never shift the game's own draws, and a seeded run repeats.
+    explicit RandomAnim(uint64_t seed = 1) : random_(seed) {}
     void OnStateEnter(Animator& animator, int stateIndex) override;
+
+private:
+    Random random_;
 };
 
 }  // namespace hex

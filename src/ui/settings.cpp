@@ -1,5 +1,5 @@
-// The settings panel behind the gear button: sound and vibration on or off,
-// kept in the saved settings.
+// The settings panel behind the gear button: sound, vibration and the frame
+// counter on or off, kept in the saved settings.
 
 #include "model/game_preferences.h"
 #include "platform/audio/audio_mixer.h"
@@ -49,10 +49,21 @@ void UIController::OnClickToggleVibration() {
     RefreshSettingsPanel();
 }
 
+void UIController::OnClickToggleFps() {
+    GamePreferences::SetFpsCounter(!GamePreferences::IsFpsCounterOn());
+    ApplyFpsSetting();
+    RefreshSettingsPanel();
+}
+
+void UIController::ApplyFpsSetting() {
+    Show(fpsCounter, GamePreferences::IsFpsCounterOn());
+}
+
 void UIController::RefreshSettingsPanel() {
     SetText(soundToggleTxt, GamePreferences::IsSoundOn() ? "Sound: On" : "Sound: Off");
     SetText(vibrationToggleTxt,
             GamePreferences::IsVibrationOn() ? "Vibration: On" : "Vibration: Off");
+    SetText(fpsToggleTxt, GamePreferences::IsFpsCounterOn() ? "FPS counter: On" : "FPS counter: Off");
 }
 
 void UIController::ApplySoundSetting() {

@@ -53,6 +53,7 @@ void UIController::Start() {
     for (const Ref<GameObject>& star : starsEOLList) Show(star, false);
 
     RefreshCommonPanel(1);
+    ApplyFpsSetting();
 
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     if (merge && merge->IsEnterToCardAtStart()) {

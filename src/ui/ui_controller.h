@@ -98,6 +98,8 @@ public:
     Ref<GameObject> settingsPanel;
     Ref<Text> soundToggleTxt;
     Ref<Text> vibrationToggleTxt;
+    Ref<Text> fpsToggleTxt;
+    Ref<GameObject> fpsCounter;  // the frame counter's label (its ShowFPS), off unless switched on
 
     void Awake() override;
     void Start() override;
@@ -146,9 +148,12 @@ public:
     void OnClickCloseSettings();
     void OnClickToggleSound();
     void OnClickToggleVibration();
+    void OnClickToggleFps();
     void RefreshSettingsPanel();
     // Mutes the master volume when the saved sound setting is off, else restores it.
     void ApplySoundSetting();
+    // Shows the frame counter when the saved setting is on.
+    void ApplyFpsSetting();
 
     // Run-time state, readable by tests and the automation runner.
     int currentMoneyToAdd() const { return _currentMoneyToAdd; }

@@ -28,6 +28,9 @@ TEST(Options, ReadsEveryKindOfValue) {
     EXPECT_EQ(o.msaa, 8);
     Options defaults;
     EXPECT_EQ(defaults.msaa, -1);
+    EXPECT_FALSE(defaults.showFps);
+    ASSERT_TRUE(ParseOptions({"--fps"}, &o, &error)) << error;
+    EXPECT_TRUE(o.showFps);
 }
 
 TEST(Options, RefusesABadLineInOneLine) {

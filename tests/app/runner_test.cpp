@@ -36,6 +36,21 @@ TEST(RunnerTest, ScriptsDumpAndCheckTheGame) {
     EXPECT_TRUE(dump["board"].is_array());
 }
 
+// --fps switches the saved frame counter setting on before the first scene.
+TEST(RunnerTest, TheFrameCounterOptionShowsTheCounterFromTheFirstFrame) {
+    for (const bool option : {false, true}) {
+        GameHost host;
+        HostConfig config = Headless();
+        config.showFps = option;
+        std::string error;
+        ASSERT_TRUE(host.Start(config, &error)) << error;
+        std::ostringstream out, err;
+        const std::string check = option ? "expect visible contains fpsCounter\nexpect store.fpsCounter == 1\n"
+                                         : "expect visible !contains fpsCounter\nexpect store !contains fpsCounter\n";
+        EXPECT_EQ(RunScript(host, "frames 2\n" + check, out, err), 0) << err.str();
+    }
+}
+
 TEST(RunnerTest, AFailedExpectationAndABadLineStopTheRun) {
     GameHost host;
     std::string error;
