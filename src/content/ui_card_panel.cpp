@@ -59,9 +59,21 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
 
     RectTransform& holder = Place(scene, "PriceHolder", object.transform(), kCentre,
                                   glm::vec2(0.0f, -150.0f * unit), glm::vec2(250.0f, 76.0f));
-    AddImage(holder.gameObject(), sn::kRoundedRect, UiColor(kAccent), true).raycastTarget = false;
-    Decoration(scene, "Coin", holder.transform(), kCentre, glm::vec2(-85.0f, 0.0f),
-               glm::vec2(56.0f), sn::kCoin, UiColor(0xFFFFFF));
+    Image& priceFace = AddImage(holder.gameObject(), sn::kRoundedRect, UiColor(kAccent), true);
+    priceFace.raycastTarget = false;
+    card.priceBG = Ref<Image>(&priceFace);
+    card.affordableColor = UiColor(kAccent);
+    card.unaffordableColor = UiColor(kMuted);
+    Image& coin = Decoration(scene, "Coin", holder.transform(), kCentre, glm::vec2(-85.0f, 0.0f),
+                             glm::vec2(56.0f), sn::kCoin, UiColor(0xFFFFFF));
+    // Over the coin while the coins fall short: a red cross on a white disc.
+    RectTransform& mark = Place(scene, "priceTooHighMark", coin.transform(), kCentre,
+                                glm::vec2(20.0f, -18.0f), glm::vec2(36.0f));
+    AddImage(mark.gameObject(), sn::kCircle, UiColor(0xFFFFFF)).raycastTarget = false;
+    Decoration(scene, "Cross", mark.transform(), kCentre, glm::vec2(0.0f), glm::vec2(26.0f),
+               sn::kCross, UiColor(kRed));
+    card.priceTooHighMark = Ref<GameObject>(&mark.gameObject());
+    mark.gameObject().SetActive(false);
     Text& price = Label(scene, "numberOfCardsTxt", holder.transform(), kCentre,
                         glm::vec2(25.0f, 0.0f), glm::vec2(170.0f, 60.0f),
                         std::to_string(def.initialPrice), 40.0f, UiColor(0xFFFFFF), true);

@@ -99,6 +99,7 @@ void BuildCommonMenu(UiParts& parts) {
                                  UiColor(kPanel, 0.0f), false);
         // The selected tab ignores presses but should look chosen, not greyed out.
         tab.disabledTint = glm::vec4(1.0f);
+        tab.greyWhenDisabled = false;
         RectTransform& highlight =
             Place(scene, "commonPanelSelectedList" + index, tab.transform(), kCentre,
                   glm::vec2(0.0f), glm::vec2(kTabWidth - 60.0f, kTabBarHeight - 40.0f));

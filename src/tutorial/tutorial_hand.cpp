@@ -19,6 +19,27 @@
 namespace hex {
 namespace {
 
+// How far up an element a hand from above points: the share of the way from
+// the centre to the top edge (a tab's icon sits there, its label below).
+constexpr float kUpperShare = 0.65f;
+
+// A point of an element's upper part, where a hand turned over from above
+// points without covering a label below it: part way from its centre to the
+// middle of its top edge.
+glm::vec2 UpperPointOf(const GameObject& object, const Camera* camera) {
+    const glm::vec2 centre = ScreenPointOf(object, camera);
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    if (!rect) return centre;
+    const auto corners = rect->GetWorldCorners();  // bottom left, top left, top right, bottom right
+    const glm::vec2 top = ScreenPointOf(object, (corners[1] + corners[2]) * 0.5f, camera);
+    return centre + (top - centre) * kUpperShare;
+}
+
+// The hand points up unless a guide turns it over.
+void Upright(GameObject& hand, bool turnedOver = false) {
+    hand.transform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, turnedOver ? 180.0f : 0.0f));
+}
+
 // The world position at which an element of the hand's canvas shows at a screen point.
 glm::vec3 WorldAtScreen(const GameObject& hand, glm::vec2 screen) {
     if (const RectTransform* rect = hand.GetComponent<RectTransform>()) {
@@ -90,6 +111,7 @@ void MergeGamePlay::StartMergeTutorial() {
         return;
     }
     ToggleMergeTutorialHand(true);
+    Upright(*hand);
     // Slot IDs are their board positions; an authored ID past the board is refused.
     GameObject* from = EntryObject(mergePosControllerList, guided[0], "the merge board");
     GameObject* to = EntryObject(mergePosControllerList, guided[1], "the merge board");
@@ -109,6 +131,7 @@ void MergeGamePlay::StartDropFinalItemTutorial(Transform& hexaTransform) {
     const Camera* camera = Camera::main();
     const glm::vec2 land = ScreenPointOf(firstTile->gameObject(), camera);
     TheTweens().KillTweens(*hand);
+    Upright(*hand);
     hand->transform().SetPosition(
         WorldAtScreen(*hand, ScreenPointOf(hexaTransform.gameObject(), camera)));
     ToggleMergeTutorialHand(true);
@@ -123,6 +146,7 @@ void MergeGamePlay::StartPlayButtonTutorial() {
     GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
     if (!ui || !hand || !ui->startButton) return;
     ToggleMergeTutorialHand(true);
+    Upright(*hand);
     hand->transform().SetPosition(
         WorldAtScreen(*hand, ScreenPointOf(ui->startButton->gameObject(), ManagerCamera(*this))));
     Pulse(*hand);
@@ -135,6 +159,7 @@ void MergeGamePlay::StartCardPanelTutorial() {
     GameObject* card = EntryObject(ui->upgradeElementButtonList, 0, "the element cards");
     if (!card) return;
     ToggleMergeTutorialHand(true);
+    Upright(*hand);
     hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*card, ManagerCamera(*this))));
     Pulse(*hand);
 }
@@ -145,6 +170,7 @@ void MergeGamePlay::StartConfirmUpgradeTutorial() {
     if (!ui || !hand || !ui->confirmUpgradeButton) return;
     // The pulse started for the card keeps running.
     ToggleMergeTutorialHand(true);
+    Upright(*hand);
     hand->transform().SetPosition(WorldAtScreen(
         *hand, ScreenPointOf(ui->confirmUpgradeButton->gameObject(), ManagerCamera(*this))));
 }
@@ -156,7 +182,9 @@ void MergeGamePlay::StartEnterCardPanelTutorial() {
     GameObject* tab = EntryObject(ui->commonPanelButtonList, 2, "the tab bar");
     if (!tab) return;
     ToggleMergeTutorialHand(true);
-    hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*tab, ManagerCamera(*this))));
+    // From above, turned over: the tab's label under its icon stays readable.
+    Upright(*hand, true);
+    hand->transform().SetPosition(WorldAtScreen(*hand, UpperPointOf(*tab, ManagerCamera(*this))));
     Pulse(*hand);
 }
 

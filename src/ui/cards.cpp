@@ -115,6 +115,13 @@ void UIController::RefreshCardsButton() {
             continue;
         }
         SetText(card->numberOfCardsTxt, std::to_string(price));
+        // A price the coins do not reach shows grey with a cross: the card
+        // still opens (its panel says what is missing).
+        const bool affordable = GamePreferences::GetGameCoins() >= price;
+        if (Image* face = card->priceBG.live()) {
+            face->color = affordable ? card->affordableColor : card->unaffordableColor;
+        }
+        Show(card->priceTooHighMark, !affordable);
         SetInteractable(card->button, true);
         SetSprite(card->buttonBGImage, LevelSprite(card->buttonImageSpritesList, level, *card));
         Show(card->lockedImage, false);
@@ -229,8 +236,9 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
         UIController* ui = self.live();
         if (!ui) return;
         ui->_canPressConfirm = true;
-        SetInteractable(ui->exitConfirmUpgradePanelButton, true);
         MergeGamePlay* m = ui_detail::MergeOf(*ui);
+        // The guided first upgrade holds the panel open: its exit shows disabled.
+        SetInteractable(ui->exitConfirmUpgradePanelButton, !m || m->IsCardTutorialDone());
         if (m && !m->IsCardTutorialDone()) m->StartConfirmUpgradeTutorial();
     });
 }
@@ -241,6 +249,7 @@ void UIController::OnClickConfirmUpgrade() {
     if (!merge->IsCardTutorialDone()) {
         merge->SetCardTutorialDone();
         merge->ToggleMergeTutorialHand(false);
+        if (_canPressConfirm) SetInteractable(exitConfirmUpgradePanelButton, true);
     }
     UpgradeElementButton* card = _currentUpgradeElement.live();
     if (!_canPressConfirm || !card) return;

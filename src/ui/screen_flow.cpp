@@ -8,6 +8,8 @@
 #include "model/game_preferences.h"
 #include "services/analytics.h"
 #include "services/game_manager.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_helpers.h"
 
@@ -28,7 +30,16 @@ void UIController::OnClickPlayButton() {
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     const bool cardPanelEntered = merge && merge->IsEnterCardPanelTutorialDone();
     // The second level waits until the player has seen the card panel once.
-    if (cardPanelEntered || GamePreferences::GetLevel() != 1) StartTheGame();
+    if (cardPanelEntered || GamePreferences::GetLevel() != 1) {
+        StartTheGame();
+        return;
+    }
+    // Held: the button shakes, and the hand points at the card tab (again, if
+    // it was not showing), so the player sees where to go first.
+    if (Button* play = startButton.live()) Shake(play->gameObject());
+    if (merge && !IsShown(merge->tutorialHandTransform)) {
+        merge->StartEnterCardPanelTutorial();
+    }
 }
 
 void UIController::StartTheGame() {

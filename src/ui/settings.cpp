@@ -1,6 +1,8 @@
 // The settings panel behind the gear button: sound, vibration and the frame
 // counter on or off, kept in the saved settings.
 
+#include <string>
+
 #include "model/game_preferences.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/ui/rect_transform.h"
@@ -16,6 +18,25 @@ namespace {
 
 constexpr const char* kMasterVolume = "MasterVol";
 constexpr float kFullVolumeDb = 0.0f;
+
+// An "On" toggle is the accent colour with white words; an "Off" one grey
+// with dark words, so the state reads by the word as well as the colour.
+constexpr unsigned kOnFace = 0xFF9800;
+constexpr unsigned kOffFace = 0xCFD8DC;
+constexpr unsigned kOnWords = 0xFFFFFF;
+constexpr unsigned kOffWords = 0x455A64;
+
+void ShowToggle(const Ref<Text>& label, const char* what, bool on) {
+    Text* text = label.live();
+    if (!text) return;
+    text->text = std::string(what) + (on ? ": On" : ": Off");
+    text->color = UiColor(on ? kOnWords : kOffWords);
+    if (Transform* parent = text->transform().parent()) {
+        if (Image* face = parent->gameObject().GetComponent<Image>()) {
+            face->color = UiColor(on ? kOnFace : kOffFace);
+        }
+    }
+}
 
 }  // namespace
 
@@ -60,10 +81,9 @@ void UIController::ApplyFpsSetting() {
 }
 
 void UIController::RefreshSettingsPanel() {
-    SetText(soundToggleTxt, GamePreferences::IsSoundOn() ? "Sound: On" : "Sound: Off");
-    SetText(vibrationToggleTxt,
-            GamePreferences::IsVibrationOn() ? "Vibration: On" : "Vibration: Off");
-    SetText(fpsToggleTxt, GamePreferences::IsFpsCounterOn() ? "FPS counter: On" : "FPS counter: Off");
+    ShowToggle(soundToggleTxt, "Sound", GamePreferences::IsSoundOn());
+    ShowToggle(vibrationToggleTxt, "Vibration", GamePreferences::IsVibrationOn());
+    ShowToggle(fpsToggleTxt, "FPS counter", GamePreferences::IsFpsCounterOn());
 }
 
 void UIController::ApplySoundSetting() {

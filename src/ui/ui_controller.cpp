@@ -10,12 +10,21 @@
 #include "model/game_preferences.h"
 #include "platform/core/log.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 #include "ui/ui_helpers.h"
 
 namespace hex {
 
 using ui_detail::Show;
+
+namespace {
+
+// A held button's shake: reference pixels to each side, and seconds.
+constexpr float kShakeDistance = 24.0f;
+constexpr float kShakeTime = 0.4f;
+
+}  // namespace
 
 void UIController::Awake() {
     instance.TakeLatest(*this);
@@ -124,6 +133,25 @@ void UIController::PulseScale(GameObject& object, float factor, float upTime, fl
                 service->Scale(*o, rest, downTime).SetDelay(downDelay).SetEase(Ease::Linear);
             }
         });
+}
+
+void UIController::Shake(GameObject& object) {
+    RectTransform* rect = object.GetComponent<RectTransform>();
+    if (!rect) return;
+    Tweens& tweens = engine().Get<Tweens>();
+    const glm::vec2 rest =
+        restPositions_.try_emplace(&object, rect->anchoredPosition()).first->second;
+    // A shake that starts while another runs starts again from the rest.
+    tweens.KillTweens(object);
+    rect->SetAnchoredPosition(rest);
+    Ref<RectTransform> target(rect);
+    tweens
+        .Punch([target] { return target ? glm::vec3(target->anchoredPosition(), 0.0f) : glm::vec3(0.0f); },
+               [target](glm::vec3 v) {
+                   if (RectTransform* r = target.live()) r->SetAnchoredPosition(glm::vec2(v));
+               },
+               glm::vec3(kShakeDistance, 0.0f, 0.0f), kShakeTime, 10, 1.0f)
+        .SetTarget(object);
 }
 
 }  // namespace hex

@@ -188,8 +188,11 @@ private:
                     float downTime);
     // The scale `object` had before its first pulse.
     glm::vec3 RestScaleOf(GameObject& object);
+    // A short shake of an element from side to side; it ends where it rests.
+    void Shake(GameObject& object);
 
     std::unordered_map<const void*, glm::vec3> restScales_;
+    std::unordered_map<const void*, glm::vec2> restPositions_;  // of shaken elements
     // The tutorial hand was showing when the settings panel opened; it hid so
     // that it does not point through the panel, and comes back on close.
     bool handHiddenBySettings_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // One element card of the card panel: data only, authored in the scene.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     std::vector<std::string> upgradeImageSpritesList;  // confirmation pictures by level
     std::string title;                             // the element's title
     Ref<Text> numberOfCardsTxt;                    // the price; its parent is the price holder
+    Ref<Image> priceBG;                            // the price holder's face
+    Ref<GameObject> priceTooHighMark;              // a cross shown while the coins fall short
+    glm::vec4 affordableColor{1.0f};               // the price holder's face when the coins reach it
+    glm::vec4 unaffordableColor{1.0f};             // and when they do not
 };
 
 }  // namespace hex

@@ -65,6 +65,29 @@ INSTANTIATE_TEST_SUITE_P(
         // A stored level past the last one reads as the top level, with its background.
         CardCase{kTreesCard, "element_5_level_", 7, "Max", nullptr, false, "card_bg_2"}));
 
+// A price the coins do not reach is grey with a cross over its coin; one they
+// reach is the accent colour without it. The card opens either way.
+TEST(CardTexts, AnUnaffordablePriceLooksUnaffordable) {
+    Saved saved = kTutorialsDone;
+    saved["coins"] = 120;  // Trees' first upgrade costs 100, Farm's 200
+    saved["element_12_level_"] = 0;
+    UiRig rig(saved);
+    rig.ui().RefreshCardsButton();
+    UpgradeElementButton& trees = rig.Card(kTreesCard);
+    UpgradeElementButton& farm = rig.Card(kFarmCard);
+    EXPECT_FALSE(trees.priceTooHighMark->activeSelf());
+    EXPECT_TRUE(farm.priceTooHighMark->activeSelf());
+    EXPECT_NE(trees.priceBG->color, farm.priceBG->color);
+    const glm::vec4 grey = farm.priceBG->color;
+    EXPECT_NEAR(grey.r, grey.b, 0.15f) << "the short price is grey";
+    EXPECT_TRUE(farm.button->interactable);
+
+    rig.store().SetInt("coins", 250);
+    rig.ui().RefreshCardsButton();
+    EXPECT_FALSE(farm.priceTooHighMark->activeSelf());
+    EXPECT_EQ(farm.priceBG->color, trees.priceBG->color);
+}
+
 struct PriceCase {
     int coins;
     bool confirmShown;
@@ -171,8 +194,11 @@ TEST(Upgrades, TheFirstUpgradeIsGuidedToTheTreesCard) {
     ui.OnClickExitConfirmUpgrade();  // ignored until the guided upgrade is done
     EXPECT_TRUE(ui.confirmUpgradePanel->gameObject().activeSelf());
     EXPECT_NE(ui.currentUpgradeElement().get(), nullptr);
+    // and it shows so: the exit is disabled while the guide holds the panel.
+    EXPECT_FALSE(ui.exitConfirmUpgradePanelButton->interactable);
 
     ui.OnClickConfirmUpgrade();
+    EXPECT_TRUE(ui.exitConfirmUpgradePanelButton->interactable);
     EXPECT_TRUE(merge.IsCardTutorialDone());
     EXPECT_EQ(merge.GetElementLevel(TileType::Trees), 1);
     EXPECT_FALSE(merge.tutorialHandTransform->gameObject().activeSelf());

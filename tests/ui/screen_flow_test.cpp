@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "camera/camera_manager.h"
 #include "model/game_preferences.h"
+#include "platform/camera/camera.h"
 #include "model/tile_information.h"
 #include "ui_test_support.h"
 
@@ -75,6 +77,68 @@ TEST_P(PlayGate, HoldsTheSecondLevelUntilTheCardPanelWasEntered) {
 INSTANTIATE_TEST_SUITE_P(Levels, PlayGate,
                          ::testing::Values(GateCase{1, 0, false}, GateCase{1, 1, true},
                                            GateCase{0, 0, true}, GateCase{2, 0, true}));
+
+// The screen rectangle an element covers (lower left, upper right).
+std::pair<glm::vec2, glm::vec2> ScreenBox(const GameObject& object) {
+    const RectTransform& rect = *object.GetComponent<RectTransform>();
+    const Camera* camera = RectTransformUtility::CameraOf(rect);
+    glm::vec2 low(1e9f), high(-1e9f);
+    for (const glm::vec3& corner : rect.GetWorldCorners()) {
+        const glm::vec2 at = RectTransformUtility::WorldToScreenPoint(camera, corner);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    return {low, high};
+}
+
+bool Overlap(const std::pair<glm::vec2, glm::vec2>& a, const std::pair<glm::vec2, glm::vec2>& b) {
+    return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y &&
+           b.first.y < a.second.y;
+}
+
+// A press of PLAY that the card-panel gate holds shows why: the button shakes
+// and comes to rest where it was, and the hand pulses on the CARDS tab, over
+// its icon and clear of its label; without a hand showing, the press brings it.
+TEST(PlayGateShows, TheButtonShakesAndTheHandPulsesOnTheCardTabClearOfItsLabel) {
+    for (const int enterAtStart : {1, 0}) {
+        SCOPED_TRACE(enterAtStart ? "the hand shows from the start" : "no hand before the press");
+        Game game({{"level", 1}, {"mergeTutorial_", 1}, {"enterCardGameAtStart_", enterAtStart}});
+        GameObject& hand = game.merge().tutorialHandTransform->gameObject();
+        EXPECT_EQ(hand.activeInHierarchy(), enterAtStart == 1);
+        RectTransform& play = *game.ui().startButton->gameObject().GetComponent<RectTransform>();
+        const glm::vec2 rest = play.anchoredPosition();
+
+        game.Tap("startButton");
+        float widest = 0.0f;
+        float smallest = 1.0f, largest = 0.0f;
+        for (int frame = 0; frame < 30; ++frame) {
+            game.Frames(1);
+            widest = std::max(widest, std::abs(play.anchoredPosition().x - rest.x));
+            smallest = std::min(smallest, hand.transform().localScale().x);
+            largest = std::max(largest, hand.transform().localScale().x);
+        }
+        EXPECT_FALSE(game.Shown("inGamePanel"));
+        EXPECT_GT(widest, 10.0f) << "the button shakes";
+        EXPECT_NEAR(play.anchoredPosition().x, rest.x, 1e-3f) << "and comes to rest";
+        EXPECT_NEAR(play.anchoredPosition().y, rest.y, 1e-3f);
+        ASSERT_TRUE(hand.activeInHierarchy());
+        EXPECT_LT(smallest, largest - 0.1f) << "the hand pulses";
+
+        GameObject& tab = game.ui().commonPanelButtonList[2]->gameObject();
+        GameObject* caption = nullptr;
+        for (GameObject* child : tab.transform().children()) {
+            if (child->name == "Caption") caption = child;
+        }
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetComponent<Text>()->text, "CARDS");
+        EXPECT_FALSE(Overlap(ScreenBox(hand), ScreenBox(*caption))) << "the hand covers the label";
+        const glm::vec2 fingertip =
+            RectTransformUtility::WorldToScreenPoint(nullptr, hand.transform().position());
+        EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+            *tab.GetComponent<RectTransform>(), fingertip))
+            << "the hand points at the tab";
+    }
+}
 
 TEST(ScreenFlow, PlayHidesTheMenusAndStartsTheLevelAQuarterSecondLater) {
     // The fresh first run: the play-button hand lies over the button and must let the press

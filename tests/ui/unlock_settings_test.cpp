@@ -105,10 +105,22 @@ TEST(Settings, TogglesAreSavedAndAppliedAtEveryLoad) {
     EXPECT_EQ(game.ui().soundToggleTxt->text, "Sound: On");
     EXPECT_EQ(game.ui().vibrationToggleTxt->text, "Vibration: On");
 
+    // A toggle's face: the accent colour when on, grey when off (with the word).
+    const auto face = [](const Ref<Text>& label) {
+        return label->transform().parent()->gameObject().GetComponent<Image>()->color;
+    };
+    const glm::vec4 on = face(game.ui().soundToggleTxt);
+    const glm::vec4 onWords = game.ui().soundToggleTxt->color;
+    EXPECT_GT(on.r - on.b, 0.5f);
     game.Tap("OnClickToggleSound");
     game.Tap("OnClickToggleVibration");
     EXPECT_EQ(game.ui().soundToggleTxt->text, "Sound: Off");
     EXPECT_EQ(game.ui().vibrationToggleTxt->text, "Vibration: Off");
+    for (const Ref<Text>& label : {game.ui().soundToggleTxt, game.ui().vibrationToggleTxt}) {
+        const glm::vec4 off = face(label);
+        EXPECT_LT(std::abs(off.r - off.b), 0.15f) << label->text;
+        EXPECT_NE(label->color, onWords) << label->text;
+    }
     EXPECT_FLOAT_EQ(MasterDb(game), kSilentDb);
     game.Tap("OnClickCloseSettings");
     EXPECT_FALSE(game.Shown("settingsPanel"));

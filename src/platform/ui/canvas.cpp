@@ -168,7 +168,10 @@ Canvas& CreateCanvas(Scene& scene, std::string name, RenderMode mode) {
 }
 
 glm::vec2 ScreenPointOf(const GameObject& object, const Camera* camera) {
-    const glm::vec3 world = object.transform().position();
+    return ScreenPointOf(object, object.transform().position(), camera);
+}
+
+glm::vec2 ScreenPointOf(const GameObject& object, const glm::vec3& world, const Camera* camera) {
     if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
         if (const Canvas* canvas = rect->canvas()) {
             const glm::vec3 local = canvas->transform().InverseTransformPoint(world);

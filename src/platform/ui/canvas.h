@@ -90,6 +90,8 @@ private:
 // its own canvas, which stays right while a camera moves in the same frame;
 // anything else is projected by the camera (left as it is with no camera).
 glm::vec2 ScreenPointOf(const GameObject& object, const Camera* camera);
+// The same for a world point of the object (a corner of an element, say).
+glm::vec2 ScreenPointOf(const GameObject& object, const glm::vec3& world, const Camera* camera);
 
 // A new root object with a RectTransform and a Canvas of the given mode.
 Canvas& CreateCanvas(Scene& scene, std::string name,

@@ -6,17 +6,29 @@
 namespace hex {
 namespace {
 
-void Collect(const Canvas& canvas, const GameObject& object, std::vector<UiDrawItem>& out) {
+// A disabled button that greys its contents.
+bool GreysContents(const GameObject& object) {
+    const Button* button = object.GetComponent<Button>();
+    return button && button->enabled() && !button->interactable && button->greyWhenDisabled;
+}
+
+// `greyed`: the object lies on a disabled button that greys what it shows.
+void Collect(const Canvas& canvas, const GameObject& object, bool greyed,
+             std::vector<UiDrawItem>& out) {
     if (!object.activeInHierarchy()) return;
     if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
         for (const auto& c : object.components()) {
             const auto* graphic = dynamic_cast<const Graphic*>(c.get());
             if (!graphic || !graphic->alive() || !graphic->enabled()) continue;
-            out.push_back({&canvas, graphic, rt->rect(), object.transform().localToWorld(),
-                           graphic->drawColor()});
+            const glm::vec4 color =
+                greyed ? DisabledLook(graphic->color) : graphic->drawColor();
+            out.push_back({&canvas, graphic, rt->rect(), object.transform().localToWorld(), color});
         }
     }
-    for (const GameObject* child : object.transform().children()) Collect(canvas, *child, out);
+    greyed = greyed || GreysContents(object);
+    for (const GameObject* child : object.transform().children()) {
+        Collect(canvas, *child, greyed, out);
+    }
 }
 
 }  // namespace
@@ -24,7 +36,7 @@ void Collect(const Canvas& canvas, const GameObject& object, std::vector<UiDrawI
 std::vector<UiDrawItem> CollectUiDrawList(Engine& engine) {
     Canvas::RefreshAll(engine);
     std::vector<UiDrawItem> out;
-    for (const Canvas* canvas : Canvas::AllOf(engine)) Collect(*canvas, canvas->gameObject(), out);
+    for (const Canvas* canvas : Canvas::AllOf(engine)) Collect(*canvas, canvas->gameObject(), false, out);
     return out;
 }
 

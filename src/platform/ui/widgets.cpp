@@ -29,9 +29,15 @@ void HandlerList::Invoke() const {
     }
 }
 
+glm::vec4 DisabledLook(glm::vec4 color) {
+    const float grey = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+    return {grey, grey, grey, color.a * 0.45f};
+}
+
 glm::vec4 Graphic::drawColor() const {
     const Button* button = gameObject().GetComponent<Button>();
     if (!button || !button->enabled()) return color;
+    if (!button->interactable && button->greyWhenDisabled) return DisabledLook(color);
     return color * button->tint();
 }
 

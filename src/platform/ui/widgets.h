@@ -63,6 +63,11 @@ public:
     glm::vec4 drawColor() const;
 };
 
+// How a disabled button greys what it shows: the colour turned to its own
+// grey (the same lightness) and faded, so that the state reads by hue and by
+// contrast alike.
+glm::vec4 DisabledLook(glm::vec4 color);
+
 // Which part of an image shows as its fill amount grows from 0 to 1.
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 // Where the fill starts. Horizontal: Right, else from the left. Vertical: Top,
@@ -129,6 +134,9 @@ public:
     // Multipliers of the colour of the graphics on the button's own object.
     glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    // Disabled, the button and everything on it show grey and faded
+    // (DisabledLook); off, only disabledTint applies to its own graphics.
+    bool greyWhenDisabled = true;
 
     // Calls onClick if the button is interactable and active; false otherwise.
     bool Click();

@@ -219,6 +219,62 @@ TEST_F(WindowGameTest, EscapeClosesTheSettingsAndLeavesTheCardPage) {
     Run("expect visible !contains cardGamepanel\nexpect visible contains mainPanel\n");
 }
 
+// Pictures of the states controls show, written to the build's
+// tests/screenshots/ folder to be looked at: PLAY held by the card-panel gate
+// (the button mid-shake, the hand over the CARDS tab, its label clear), the
+// settings with "Off" toggles, the cards with prices the coins do not reach,
+// and the guided upgrade's panel with its exit disabled. The drawn pixels show
+// an "Off" toggle grey and an "On" one in the accent colour.
+TEST_F(WindowGameTest, ControlStatesAndTheHeldPlayButtonInPictures) {
+    const fs::path shots = fs::path(HEXLAND_BINARY_DIR) / "tests" / "screenshots";
+    fs::create_directories(shots);
+    auto shoot = [&](const std::string& name) {
+        game_.Draw();
+        EXPECT_TRUE(game_.renderer().SavePng((shots / name).string())) << name;
+    };
+    // The drawn colour at the centre of a named element.
+    auto colorAt = [&](const std::string& name) {
+        std::ostringstream out;
+        Runner runner(game_.host(), out);
+        Target target;
+        target.kind = Target::Kind::Ui;
+        target.name = name;
+        glm::vec2 canvas{0.0f};
+        std::string why;
+        EXPECT_TRUE(runner.Resolve(target, &canvas, &why)) << why;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(game_.renderer().ReadPixels(&rgba));
+        const int w = game_.renderer().lastWidth(), h = game_.renderer().lastHeight();
+        const glm::vec2 screen(static_cast<float>(game_.host().engine().Get<Input>().screenWidth()),
+                               static_cast<float>(game_.host().engine().Get<Input>().screenHeight()));
+        const int x = std::clamp(static_cast<int>(canvas.x / screen.x * w), 0, w - 1);
+        const int y = std::clamp(static_cast<int>((1.0f - canvas.y / screen.y) * h), 0, h - 1);
+        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+
+    Run("set-int level 1\nset-int mergeTutorial_ 1\nset-int enterCardGameAtStart_ 1\n"
+        "set-int coins 120\nreload\nframes 2\ntap ui:startButton\nwait 0.1\n"
+        "expect visible !contains inGamePanel\nexpect tutorialHand.visible == true\n");
+    shoot("play_gate.png");
+
+    Run("tap ui:OnClickSettingsButton\ntap ui:OnClickToggleSound\nwait 0.2\n"
+        "expect texts.soundToggleTxt == \"Sound: Off\"\n");
+    shoot("settings_off.png");
+    // The toggle's face beside its words: grey when off, orange when on.
+    const glm::ivec3 off = colorAt("OnClickToggleSound");
+    const glm::ivec3 on = colorAt("OnClickToggleVibration");
+    EXPECT_LT(std::abs(off.r - off.b), 40) << off.r << "," << off.g << "," << off.b;
+    EXPECT_GT(on.r - on.b, 120) << on.r << "," << on.g << "," << on.b;
+
+    Run("tap ui:OnClickCloseSettings\nset-int enterCardPanelTutprial_ 1\nset-int element_12_level_ 0\n"
+        "set-int enterCardGameAtStart_ 0\nreload\nframes 2\ntap ui:commonPanelButtonList[2]\nwait 0.5\n"
+        "expect visible contains cardGamepanel\n");
+    shoot("cards_unaffordable.png");
+    Run("tap ui:upgradeElementButtonList[0]\nwait 1\nexpect visible contains confirmUpgradePanel\n");
+    shoot("guided_upgrade_exit_disabled.png");
+}
+
 TEST_F(WindowGameTest, ScreenshotsAndAnalyticsGoBesideTheSaveFile) {
     // The save is dir_/save.db; the player's data folder would be dir_/hexland.
     Run("frames 2\ntap ui:startButton\nwait 1\n");

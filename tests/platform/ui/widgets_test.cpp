@@ -245,16 +245,35 @@ TEST(UiDrawList, HierarchyOrderWithinACanvasAndCanvasesBySortOrder) {
     EXPECT_EQ(names(), (std::vector<const Graphic*>{&skyImage, &z}));
 }
 
-TEST(UiDrawList, ADisabledButtonDrawsItsImageWithTheDisabledTint) {
+// A disabled button shows grey and faded, and so does everything on it (its
+// caption, its icon): the state reads by colour and by contrast. A button that
+// keeps its look when disabled (a selected tab) has only its disabled tint.
+TEST(UiDrawList, ADisabledButtonAndWhatIsOnItDrawGreyAndFaded) {
     UiWorld w;
     Image& image = w.ImageAt("Buy", {540, 300}, {300, 150});
     image.color = UiColor(0xFF9800);
+    Image& icon = w.ImageAt("Icon", {0, 0}, {60, 60}, &image.transform());
+    icon.color = UiColor(0x43A047);
     Button& button = image.gameObject().AddComponent<Button>();
+    const auto drawn = [&](size_t i) { return CollectUiDrawList(w.engine).at(i).color; };
+    EXPECT_EQ(drawn(0), image.color);
+    EXPECT_EQ(drawn(1), icon.color);
+
     button.interactable = false;
-    const glm::vec4 drawn = CollectUiDrawList(w.engine).at(0).color;
-    EXPECT_NEAR(drawn.r, 1.0f * 0.78f, 1e-4f);
-    EXPECT_NEAR(drawn.g, (152.0f / 255.0f) * 0.78f, 1e-4f);
-    EXPECT_NEAR(drawn.a, 0.5f, 1e-4f);
+    for (size_t i = 0; i < 2; ++i) {
+        const glm::vec4 c = drawn(i);
+        EXPECT_NEAR(c.r, c.g, 1e-5f) << i;
+        EXPECT_NEAR(c.g, c.b, 1e-5f) << i;
+        EXPECT_LT(c.a, 0.5f) << i;
+    }
+    const glm::vec4 face = drawn(0);
+    EXPECT_NEAR(face.r, 0.299f * 1.0f + 0.587f * (152.0f / 255.0f), 1e-4f);
+
+    button.greyWhenDisabled = false;
+    EXPECT_NEAR(drawn(0).r, 1.0f * 0.78f, 1e-4f);
+    EXPECT_NEAR(drawn(0).g, (152.0f / 255.0f) * 0.78f, 1e-4f);
+    EXPECT_NEAR(drawn(0).a, 0.5f, 1e-4f);
+    EXPECT_EQ(drawn(1), icon.color);
 }
 
 }  // namespace
