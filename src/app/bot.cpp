@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "camera/camera_manager.h"
 #include "level/level_info.h"
 #include "merge/item_controller.h"
 #include "merge/merge_game_play.h"
@@ -60,6 +61,23 @@ bool OnOpenLand(glm::vec2 screen, const Input& input, const UIController& ui) {
     return true;
 }
 
+// The element's card title (its name to a player), else its land type.
+std::string ElementName(const UIController& ui, TileType type) {
+    for (const Ref<UpgradeElementButton>& ref : ui.upgradeElementButtonList) {
+        if (const UpgradeElementButton* card = ref.live(); card && card->tileType == type) {
+            return card->title;
+        }
+    }
+    return TileTypeName(type);
+}
+
+// Stars of the end-of-level panel.
+int StarsShown(const UIController& ui) {
+    int stars = 0;
+    for (const Ref<GameObject>& star : ui.starsEOLList) stars += Shown(star) ? 1 : 0;
+    return stars;
+}
+
 }  // namespace
 
 json StoreValueJson(const StoreValue& value) {
@@ -92,6 +110,7 @@ Bot::~Bot() {
 }
 
 void Bot::Emit(const json& line) {
+    if (options_.onLine) options_.onLine(line);
     out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
@@ -119,6 +138,7 @@ void Bot::BeginLevel() {
     menuSeen_ = false;
     pendingDrop_ = 0;
     refusedHexes_.clear();
+    outOfView_ = -1;
 }
 
 bool Bot::Play(long levels, std::string* error) {
@@ -169,7 +189,25 @@ void Bot::Observe() {
     if (!saved_ && (IsShown(ui->endOfAreaWinPanel) || IsShown(ui->UnlockNewElementPanel))) {
         saved_ = true;
         const LevelInfo* level = LevelInfo::instance.get();
+        json elements = json::array();
+        int hexes = 0;
+        if (MergeGamePlay* merge = MergeGamePlay::instance.get()) {
+            for (int id : merge->_currentElementIDList) {
+                const Element* element = merge->GetElement(id);
+                elements.push_back(element ? ElementName(*ui, element->tileType) : "?");
+            }
+            hexes = static_cast<int>(merge->tiles().size());
+        }
+        const int percentage = ui->endEolUnlockElementPercentage();
         Emit({{"bot", "saved"},
+              {"areaHexes", hexes},
+              {"outOfView", outOfView_},
+              {"elements", std::move(elements)},
+              {"stars", StarsShown(*ui)},
+              {"reward", ui->currentMoneyToAdd()},
+              {"unlocked", Shown(ui->eolUnlockElementPanel) && percentage == 100
+                               ? json(ElementName(*ui, ui->tileTypeToUnlock()))
+                               : json(nullptr)},
               {"n", played_ + 1},
               {"state", GamePreferences::GetState()},
               {"level", level ? level->levelCurrent : -1},
@@ -258,6 +296,33 @@ void Bot::ActOnCardPanel() {
     UIController& ui = *UIController::instance.get();
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
     if (merge.IsCardTutorialDone()) {
+        if (options_.spend) {
+            const int card = AffordableCard();
+            if (Shown(ui.confirmUpgradePanel)) {
+                const UpgradeElementButton* held = nullptr;
+                if (card >= 0) held = ui.upgradeElementButtonList[static_cast<size_t>(card)].live();
+                if (ui.canPressConfirm() && Shown(ui.confirmUpgradeButton) && held &&
+                    ui.currentUpgradeElement().get() == held) {
+                    const int coins = GamePreferences::GetGameCoins();
+                    if (Tap("confirmUpgradeButton")) {
+                        Emit({{"bot", "upgrade"},
+                              {"n", played_ + 1},
+                              {"element", held->title},
+                              {"level", merge.GetElementLevel(held->tileType)},
+                              {"price", coins - GamePreferences::GetGameCoins()},
+                              {"coins", GamePreferences::GetGameCoins()}});
+                    }
+                    return Wait(2);
+                }
+                if (ui.canPressConfirm()) Tap("exitConfirmUpgradePanelButton");
+                return Wait(3);
+            }
+            if (card >= 0 && ui.canPressUpgradeCard()) {
+                Tap("upgradeElementButtonList[" + std::to_string(card) + "]");
+                return Wait(2);
+            }
+            if (card >= 0) return Wait(3);  // the panel is still closing
+        }
         Tap("commonPanelButtonList[1]");
         return Wait(2);
     }
@@ -279,6 +344,45 @@ void Bot::ActOnCardPanel() {
     Wait(3);
 }
 
+int Bot::AffordableCard() const {
+    const UIController* ui = UIController::instance.get();
+    MergeGamePlay* merge = MergeGamePlay::instance.get();
+    if (!ui || !merge) return -1;
+    const int coins = GamePreferences::GetGameCoins();
+    int best = -1;
+    int64_t bestPrice = 0;
+    for (size_t i = 0; i < ui->upgradeElementButtonList.size(); ++i) {
+        const UpgradeElementButton* card = ui->upgradeElementButtonList[i].live();
+        if (!card) continue;
+        const int level = merge->GetElementLevel(card->tileType);
+        if (level < 0 || level >= 2) continue;
+        const int64_t price =
+            int64_t{card->initialPrice} + int64_t{level} * merge->upgradeElementPriceRate;
+        if (price > coins || (best >= 0 && price >= bestPrice)) continue;
+        best = static_cast<int>(i);
+        bestPrice = price;
+    }
+    return best;
+}
+
+int Bot::HexesOutOfView() const {
+    const UIController* ui = UIController::instance.get();
+    MergeGamePlay* merge = MergeGamePlay::instance.get();
+    if (!ui || !merge) return 0;
+    const Input& input = host_.engine().Get<Input>();
+    int out = 0;
+    for (const auto& ref : merge->tiles()) {
+        const TileInformation* tile = ref.live();
+        if (!tile) continue;
+        glm::vec2 screen{0.0f};
+        std::string why;
+        if (!runner_.Resolve(HexTarget(tile->ID), &screen, &why) || !OnOpenLand(screen, input, *ui)) {
+            ++out;
+        }
+    }
+    return out;
+}
+
 void Bot::ActOnMenu() {
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
     // The card tab answers once the merge tutorial is done; the game asks for a
@@ -289,12 +393,20 @@ void Bot::ActOnMenu() {
         Tap("commonPanelButtonList[2]");
         return Wait(2);
     }
+    if (options_.spend && merge.IsCardTutorialDone() && AffordableCard() >= 0) {
+        Tap("commonPanelButtonList[2]");
+        return Wait(2);
+    }
     Tap("startButton");
     Wait(9);  // the play screen shows 0.25 s later
 }
 
 void Bot::ActOnBoard() {
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
+    if (outOfView_ < 0) {
+        const CameraManager* camera = CameraManager::instance.get();
+        if (camera && camera->camInPos()) outOfView_ = HexesOutOfView();
+    }
     if (!merge.canDragItems || !merge._canHoldNewItem) return Wait(2);
     for (size_t i = 0; i < merge.mergePosControllerList.size(); ++i) {
         const MergePositionController* slot = merge.mergePosControllerList[i].live();

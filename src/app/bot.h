@@ -12,7 +12,10 @@
 //                       store when writes made before it are still to be committed)
 //   {"bot":"menu"}      a load reached the main menu or the card panel
 //   {"bot":"write"}     the store writes of this frame, just before they are committed
-//   {"bot":"saved"}     a won level was saved (state, level, game seconds, coins, memory)
+//   {"bot":"saved"}     a won level was saved (state, level, game seconds, coins, memory;
+//                       the area's hexagons, those out of the view, the elements, stars,
+//                       reward and the element it unlocked)
+//   {"bot":"upgrade"}   an element upgrade was bought (only when the bot spends)
 //   {"bot":"continue"}  continue was tapped; the next load follows
 //   {"bot":"soft-lock"} a level was not won within its budget, with a dump of the state
 //   {"bot":"done"}      every level asked for was played
@@ -39,6 +42,11 @@ struct BotOptions {
     double levelBudgetSeconds = 600.0;  // game seconds a level may take before it is a soft-lock
     double dragSeconds = 0.3;           // the length of every drag
     std::function<bool()> stop;         // when given and true, play ends early (as if done)
+    // Buys upgrades as a player who plays on would: at the main menu, the
+    // cheapest affordable upgrade, again and again, before playing.
+    bool spend = false;
+    // Every line the bot writes, as it writes it (for a report of the play).
+    std::function<void(const nlohmann::json&)> onLine;
 };
 
 class Bot {
@@ -63,6 +71,10 @@ private:
     void ActOnCardPanel();
     void ActOnMenu();
     void ActOnBoard();
+    // The card of the cheapest upgrade the stored coins pay for, or -1.
+    int AffordableCard() const;
+    // Hexagons of the current area that show off the open land of the screen.
+    int HexesOutOfView() const;
     // Drags the last item in board slot `slot` onto an eligible hexagon.
     bool DropLastItem(int slot);
     // Drags one item of an equal pair onto the other.
@@ -96,6 +108,7 @@ private:
     int pendingDrop_ = 0;         // a hexagon a last item was just dropped on
     std::set<int> refusedHexes_;  // hexagons of this load that did not open the land choice
     std::string lastRefusal_;     // why the runner refused the last action
+    int outOfView_ = -1;          // hexagons out of the view once the play view stood, -1 before
 };
 
 // The resident memory of this process in kilobytes (VmRSS), 0 when unknown.

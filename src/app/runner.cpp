@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/bot.h"
+#include "app/campaign.h"
 #include "level/level_generator.h"
 #include "level/level_info.h"
 #include "merge/item_controller.h"
@@ -226,6 +227,15 @@ bool Runner::Execute(const Command& c, std::string* error) {
             Bot bot(*this, host_, out_);
             const bool played = bot.Play(c.levels, &why);
             failureStatus_ = 1;  // the bot's own taps may have missed a target on the way
+            if (!played) return fail(why);
+            return true;
+        }
+        case Command::Kind::Campaign: {
+            CampaignReport report;
+            const bool played = PlayCampaign(*this, host_, &report, &why);
+            failureStatus_ = 1;
+            PrintCampaignReport(report, out_);
+            out_.flush();
             if (!played) return fail(why);
             return true;
         }

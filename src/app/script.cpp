@@ -216,6 +216,9 @@ ParsedLine ParseLine(std::string_view raw, int lineNumber) {
         if (need(1, 1, "bot LEVELS") && !(ParseLong(words[1], &c.levels) && c.levels >= 1 && c.levels <= 1000000)) {
             why = "bot needs a number of levels from 1 to 1000000";
         }
+    } else if (verb == "campaign") {
+        c.kind = Command::Kind::Campaign;
+        need(0, 0, "campaign");
     } else {
         why = "unknown command '" + std::string(verb) + "'";
     }

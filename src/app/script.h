@@ -36,7 +36,7 @@ struct Target {
 struct Command {
     enum class Kind {
         Wait, Frames, Press, Move, Release, Tap, Drag,
-        SetInt, SetFloat, SetString, Reload, Dump, Expect, Bot
+        SetInt, SetFloat, SetString, Reload, Dump, Expect, Bot, Campaign
     };
     Kind kind = Kind::Dump;
     int line = 0;

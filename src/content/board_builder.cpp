@@ -131,6 +131,19 @@ void BuildLevels(SceneContext& context) {
         State state;
         state.ID = stateDef.id;
         const MapDef& map = stateDef.map;
+        // The pan bounds of this state's map (the camera's own are the first state's).
+        glm::vec2 low(0.0f), high(0.0f);
+        bool any = false;
+        for (const AreaDef& area : map.areas) {
+            for (const HexDef& hex : area.hexes) {
+                const glm::vec3 p = map.Position(hex);
+                low = any ? glm::min(low, glm::vec2(p.x, p.z)) : glm::vec2(p.x, p.z);
+                high = any ? glm::max(high, glm::vec2(p.x, p.z)) : glm::vec2(p.x, p.z);
+                any = true;
+            }
+        }
+        const Tuning& tuning = context.data.tuning;
+        const glm::vec2 offset(tuning.playCameraOffset.x, tuning.playCameraOffset.z);
         for (size_t l = 0; l < stateDef.levels.size(); ++l) {
             const LevelDef& def = stateDef.levels[l];
             GameObject& root =
@@ -140,6 +153,9 @@ void BuildLevels(SceneContext& context) {
             level.cardsPerStar = def.cardsPerStar;
             level.camFOV = def.camFOV;
             level.levelElementIDs = def.elementIds;
+            level.hasPanBounds = any;
+            level.panMin = low + offset - glm::vec2(tuning.panMargin);
+            level.panMax = high + offset + glm::vec2(tuning.panMargin);
             level.hexRadius = map.hexRadius;
             AddMap(context.scene, map, root, level);
             if (def.hasCameraPos || map.areas.empty()) {

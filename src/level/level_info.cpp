@@ -68,6 +68,12 @@ void LevelInfo::Start() {
 
     if (CameraManager* camera = CameraManager::instance.get()) {
         camera->SetCamera(cameraPos, previousAreaCam, camFOV);
+        if (hasPanBounds) {
+            camera->min_X = panMin.x;
+            camera->max_X = panMax.x;
+            camera->min_Z = panMin.y;
+            camera->max_Z = panMax.y;
+        }
     }
     landsInStage.clear();
     LoadCurrentLand();

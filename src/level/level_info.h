@@ -28,6 +28,10 @@ public:
     glm::vec3 cameraPos{0.0f};                       // the camera position for this level's area
     float camFOV = 60.0f;
     glm::vec3 previousAreaCam{0.0f};  // the previous level's camera position
+    // Where panning may take the play view's anchor over this level's own map
+    // (x, z); the camera keeps its own bounds when there are none.
+    bool hasPanBounds = false;
+    glm::vec2 panMin{0.0f}, panMax{0.0f};
     int levelCurrent = 0;             // the saved level, read at the first frame
     Ref<MergeGamePlay> _mergeGamePlay;
     // The map's hexagon circumradius: the colliders of the current area's

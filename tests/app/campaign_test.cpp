@@ -1,0 +1,93 @@
+// The shipped campaign, played whole by the bot from a fresh save: every level
+// is won, every element is unlocked and every upgrade bought on the way, every
+// area fits the view of its level, and the campaign ends in a completed pass.
+
+#include "app/campaign.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "app/game_host.h"
+#include "app/runner.h"
+#include "content/game_data.h"
+#include "model/game_preferences.h"
+#include "platform/store/store.h"
+
+namespace hex::app {
+namespace {
+
+TEST(CampaignTest, TheShippedContentIsACampaignOfSixStatesAndFortyLevels) {
+    content::GameData data;
+    std::string error;
+    ASSERT_TRUE(content::LoadGameData(HEXLAND_SOURCE_DIR "/data", &data, &error)) << error;
+    ASSERT_GE(data.states.size(), 6u);
+    size_t levels = 0;
+    std::set<std::string> maps;
+    for (const content::StateDef& state : data.states) {
+        SCOPED_TRACE(state.name);
+        EXPECT_TRUE(maps.insert(state.mapFile).second) << "each state has a map of its own";
+        EXPECT_GE(state.map.areas.size(), 5u);
+        EXPECT_LE(state.map.areas.size(), 8u);
+        for (const content::AreaDef& area : state.map.areas) {
+            EXPECT_GE(area.hexes.size(), 20u) << area.name;
+            EXPECT_LE(area.hexes.size(), 60u) << area.name;
+            const auto land = std::count_if(area.hexes.begin(), area.hexes.end(),
+                                            [](const content::HexDef& h) { return h.type != "Water"; });
+            EXPECT_GE(land, 12) << area.name << ": land to claim";
+        }
+        levels += state.levels.size();
+        // A state starts gently: its first level asks for no more elements than its last.
+        EXPECT_LE(state.levels.front().elementsInLevel, state.levels.back().elementsInLevel);
+    }
+    EXPECT_GE(levels, 40u);
+    EXPECT_EQ(data.states.front().levels.front().elementsInLevel, 2);
+    EXPECT_GE(data.states.back().levels.back().elementsInLevel, 5);
+}
+
+TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
+    HostConfig config;
+    config.seed = 7;
+    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    GameHost host;
+    std::string error;
+    ASSERT_TRUE(host.Start(config, &error)) << error;
+    std::ostringstream out;
+    Runner runner(host, out);
+    CampaignReport report;
+    const bool played = PlayCampaign(runner, host, &report, &error);
+    std::ostringstream table;
+    PrintCampaignReport(report, table);
+    ASSERT_TRUE(played) << error << "\n" << table.str();
+
+    EXPECT_GE(report.levels.size(), 40u);
+    int previousState = -1;
+    for (const CampaignLevel& level : report.levels) {
+        SCOPED_TRACE("level " + std::to_string(level.n));
+        EXPECT_GE(level.areaHexes, 20);
+        EXPECT_LE(level.areaHexes, 60);
+        EXPECT_EQ(level.outOfView, 0) << "every hexagon of the area shows on the open land";
+        EXPECT_GE(level.stars, 1);
+        EXPECT_GT(level.reward, 0);
+        EXPECT_GE(level.state, previousState);
+        previousState = level.state;
+    }
+    ASSERT_EQ(report.elements.size(), 9u);
+    for (const CampaignElement& element : report.elements) {
+        SCOPED_TRACE(element.name);
+        EXPECT_GE(element.firstSeen, 1) << "every element is played";
+        EXPECT_GE(element.unlocked, 0) << "every element is unlocked";
+        EXPECT_GE(element.upgrade[1], 1) << "both upgrades are bought by a player who plays on";
+    }
+    // The end of the campaign: a pass is counted and the first state comes again.
+    EXPECT_EQ(report.passes, 1);
+    EXPECT_EQ(host.engine().Get<Store>().GetInt("level", -1), 0);
+    EXPECT_EQ(host.engine().Get<Store>().GetInt("stateID", -1),
+              static_cast<int>(report.levels.back().state) + 1);
+    EXPECT_NE(table.str().find("every element unlocked by level"), std::string::npos) << table.str();
+}
+
+}  // namespace
+}  // namespace hex::app
