@@ -74,7 +74,7 @@ std::string ElementName(const UIController& ui, TileType type) {
 // Stars of the end-of-level panel.
 int StarsShown(const UIController& ui) {
     int stars = 0;
-    for (const Ref<GameObject>& star : ui.starsEOLList) stars += Shown(star) ? 1 : 0;
+    for (const Ref<GameObject>& star : ui.starsEOLList) stars += IsShown(star) ? 1 : 0;
     return stars;
 }
 
@@ -205,7 +205,7 @@ void Bot::Observe() {
               {"elements", std::move(elements)},
               {"stars", StarsShown(*ui)},
               {"reward", ui->currentMoneyToAdd()},
-              {"unlocked", Shown(ui->eolUnlockElementPanel) && percentage == 100
+              {"unlocked", IsShown(ui->eolUnlockElementPanel) && percentage == 100
                                ? json(ElementName(*ui, ui->tileTypeToUnlock()))
                                : json(nullptr)},
               {"n", played_ + 1},
@@ -298,10 +298,10 @@ void Bot::ActOnCardPanel() {
     if (merge.IsCardTutorialDone()) {
         if (options_.spend) {
             const int card = AffordableCard();
-            if (Shown(ui.confirmUpgradePanel)) {
+            if (IsShown(ui.confirmUpgradePanel)) {
                 const UpgradeElementButton* held = nullptr;
                 if (card >= 0) held = ui.upgradeElementButtonList[static_cast<size_t>(card)].live();
-                if (ui.canPressConfirm() && Shown(ui.confirmUpgradeButton) && held &&
+                if (ui.canPressConfirm() && IsShown(ui.confirmUpgradeButton) && held &&
                     ui.currentUpgradeElement().get() == held) {
                     const int coins = GamePreferences::GetGameCoins();
                     if (Tap("confirmUpgradeButton")) {
