@@ -18,6 +18,7 @@
 #include "platform/ui/rect_utility.h"
 #include "platform/ui/widgets.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_helpers.h"
 #include "ui/upgrade_element_button.h"
 
 namespace hex::app {
@@ -46,6 +47,10 @@ Target HexTarget(int id) {
     return t;
 }
 
+// Ground distance within which a hexagon's neighbours lie, in hexagon radii
+// times the grid spacing of the shipped maps (neighbours are 1.73 apart).
+constexpr float kNeighbourReach = 2.0f;
+
 // The part of the screen where a dropped final item lands on the map: above the
 // merge board and below the progress bar, away from the edges.
 bool OnOpenLand(glm::vec2 screen, const Input& input, const UIController& ui) {
@@ -71,11 +76,10 @@ std::string ElementName(const UIController& ui, TileType type) {
     return TileTypeName(type);
 }
 
-// Stars of the end-of-level panel.
-int StarsShown(const UIController& ui) {
-    int stars = 0;
-    for (const Ref<GameObject>& star : ui.starsEOLList) stars += IsShown(star) ? 1 : 0;
-    return stars;
+// Stars of the level just won, from the share of its area claimed.
+int StarsEarned() {
+    MergeGamePlay* merge = MergeGamePlay::instance.get();
+    return merge ? ui_detail::StarRating(ui_detail::TruncatePercentage(merge->GetPercentageOfWin())) : 0;
 }
 
 }  // namespace
@@ -203,7 +207,7 @@ void Bot::Observe() {
               {"areaHexes", hexes},
               {"outOfView", outOfView_},
               {"elements", std::move(elements)},
-              {"stars", StarsShown(*ui)},
+              {"stars", StarsEarned()},
               {"reward", ui->currentMoneyToAdd()},
               {"unlocked", IsShown(ui->eolUnlockElementPanel) && percentage == 100
                                ? json(ElementName(*ui, ui->tileTypeToUnlock()))
@@ -421,20 +425,30 @@ bool Bot::DropLastItem(int slot) {
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
     const UIController& ui = *UIController::instance.get();
     const Input& input = host_.engine().Get<Input>();
+    // As a player would: where the drop claims the most land still unclaimed
+    // (the hexagon and its neighbours), first found on a tie.
+    auto unclaimed = [](const TileInformation& t) { return !t.isLandChanged && !t.isChangedByNeighbor; };
     int best = 0;
-    bool bestUnclaimed = false;
+    int bestScore = -1;
     for (const auto& ref : merge.tiles()) {
         const TileInformation* tile = ref.live();
         if (!tile || tile->isLandChanged || tile->type == TileType::Water) continue;
         if (refusedHexes_.count(tile->ID) != 0) continue;
-        const bool unclaimed = !tile->isChangedByNeighbor;
-        if (best != 0 && (bestUnclaimed || !unclaimed)) continue;
+        int score = 0;
+        const glm::vec3 at = tile->transform().position();
+        for (const auto& other : merge.tiles()) {
+            const TileInformation* near = other.live();
+            if (!near || !unclaimed(*near)) continue;
+            const glm::vec3 d = near->transform().position() - at;
+            if (d.x * d.x + d.z * d.z <= kNeighbourReach * kNeighbourReach) ++score;
+        }
+        if (score <= bestScore) continue;
         glm::vec2 screen{0.0f};
         std::string why;
         if (!runner_.Resolve(HexTarget(tile->ID), &screen, &why)) continue;
         if (!OnOpenLand(screen, input, ui)) continue;
         best = tile->ID;
-        bestUnclaimed = unclaimed;
+        bestScore = score;
     }
     if (best == 0) {
         // Every eligible hexagon was tried once: the camera or the board may

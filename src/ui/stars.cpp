@@ -23,12 +23,7 @@ namespace {
 
 constexpr float kStarScatter = 50.0f;  // screen pixels around the confirmed hexagon
 
-// The star rating of a changed share of the level; never 0.
-int StarRating(int percentage) {
-    if (percentage <= 39) return 1;
-    if (percentage <= 79) return 2;
-    return 3;
-}
+using ui_detail::StarRating;
 
 Camera* MainCamera() {
     if (CameraManager* manager = CameraManager::instance.get()) {

@@ -55,6 +55,13 @@ inline int SaturatingMultiply(int64_t a, int64_t b) {
     return SaturateToInt(product);
 }
 
+// The star rating of a changed share of the level; never 0.
+inline int StarRating(int percentage) {
+    if (percentage <= 39) return 1;
+    if (percentage <= 79) return 2;
+    return 3;
+}
+
 // A percentage truncated toward zero; a value that is not a number reads as 0.
 inline int TruncatePercentage(float percentage) {
     if (!(percentage == percentage)) return 0;

@@ -12,6 +12,7 @@
 
 #include "app/game_host.h"
 #include "app/runner.h"
+#include "camera/camera_manager.h"
 #include "content/game_data.h"
 #include "model/game_preferences.h"
 #include "platform/store/store.h"
@@ -87,6 +88,36 @@ TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
     EXPECT_EQ(host.engine().Get<Store>().GetInt("stateID", -1),
               static_cast<int>(report.levels.back().state) + 1);
     EXPECT_NE(table.str().find("every element unlocked by level"), std::string::npos) << table.str();
+}
+
+// Panning stays over the map of the state being played, not the first state's.
+TEST(CampaignTest, ThePanBoundsAreThoseOfThePlayedStatesMap) {
+    content::GameData data;
+    std::string error;
+    ASSERT_TRUE(content::LoadGameData(HEXLAND_TEST_DATA_DIR, &data, &error)) << error;
+    content::StateDef second = data.states[0];
+    second.id = 1;
+    float farthest = 0.0f;
+    for (content::AreaDef& area : second.map.areas) {
+        for (content::HexDef& hex : area.hexes) {
+            hex.row += 40;  // a map that lies far beyond the first one
+            farthest = std::max(farthest, second.map.Position(hex).z);
+        }
+    }
+    data.states.push_back(second);
+    const content::Tuning tuning = data.tuning;
+    HostConfig config;
+    config.seed = 7;
+    GameHost host;
+    ASSERT_TRUE(host.Start(config, std::move(data), &error)) << error;
+    host.engine().Get<Store>().SetInt("stateID", 1);
+    host.Reload();
+    std::ostringstream out;
+    Runner runner(host, out);
+    runner.Frames(3);
+    const CameraManager* camera = CameraManager::instance.get();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->max_Z, farthest + tuning.playCameraOffset.z + tuning.panMargin);
 }
 
 }  // namespace
