@@ -3,9 +3,7 @@
 // become "<save>-wal"). Opening must read the file or set it aside, never
 // crash. A file that opened for writing and passes SQLite's full integrity
 // check must take a commit and give it back on the next open, together with
-// what it held before. (The store checks files with the quicker quick_check,
-// which does not compare indexes with their tables: a file whose key index
-// disagrees with its rows opens, and a write there can miss its key.)
+// what it held before.
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -102,6 +102,24 @@ TEST_F(SqliteStoreTest, RowsWhoseValueDoesNotFitTheirTypeAreSkippedWithOneLine) 
     EXPECT_EQ(Log::Lines().size(), 1u);
 }
 
+TEST_F(SqliteStoreTest, ATableNameKeptAsBytesInTheSchemaStillGivesTheSavedRows) {
+    {
+        SqliteStoreBackend backend(path);
+        ASSERT_TRUE(backend.Commit({{"level", int32_t{4}}}));
+    }
+    // The file stays whole for SQLite, which reads the table from its statement.
+    RunSql(path,
+           "PRAGMA writable_schema = ON;"
+           "UPDATE sqlite_master SET name = CAST(name AS BLOB) WHERE name = 'entries'");
+    {
+        SqliteStoreBackend backend(path);
+        EXPECT_EQ(backend.setAsidePath(), "");
+        EXPECT_EQ(backend.LoadAll(), (Entries{{"level", int32_t{4}}}));
+        ASSERT_TRUE(backend.Commit({{"coins", int32_t{9}}}));
+    }
+    EXPECT_EQ(Reopen(path), (Entries{{"coins", int32_t{9}}, {"level", int32_t{4}}}));
+}
+
 // A way to spoil a save file: each leaves `path` damaged.
 struct Damage {
     const char* name;

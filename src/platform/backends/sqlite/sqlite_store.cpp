@@ -77,8 +77,10 @@ Verdict Fail(sqlite3* db, int rc) {
 }
 
 // Runs integrity_check (it also compares indexes with their rows, which a
-// save this small affords) and compares the tables with ours.
-Verdict CheckFile(sqlite3* db) {
+// save this small affords) and compares the tables with ours; *hasEntries
+// says whether our table is there.
+Verdict CheckFile(sqlite3* db, bool* hasEntries) {
+    *hasEntries = false;
     {
         Statement check(db, "PRAGMA integrity_check");
         int rc = check.Step();
@@ -95,7 +97,6 @@ Verdict CheckFile(sqlite3* db) {
             return Verdict{Verdict::Damaged, "a database of another program"};
         }
     }
-    bool hasEntries = false;
     {
         // Automatic indexes are named sqlite_autoindex_*; anything else is foreign.
         Statement schema(
@@ -104,7 +105,7 @@ Verdict CheckFile(sqlite3* db) {
         int rc;
         while ((rc = schema.Step()) == SQLITE_ROW) {
             if (schema.Text(0) == "table" && schema.Text(1) == "entries") {
-                hasEntries = true;
+                *hasEntries = true;
             } else {
                 return Verdict{Verdict::Damaged, "a table layout that is not ours (" +
                                                      schema.Text(0) + " " + schema.Text(1) + ")"};
@@ -112,7 +113,7 @@ Verdict CheckFile(sqlite3* db) {
         }
         if (rc != SQLITE_DONE) return Fail(db, rc);
     }
-    if (!hasEntries) return {};
+    if (!*hasEntries) return {};
     struct Column {
         const char* name;
         const char* type;
@@ -171,16 +172,13 @@ bool ReadRow(Statement& rows, std::map<std::string, StoreValue>& out) {
     }
 }
 
-Verdict LoadEntries(sqlite3* db, std::map<std::string, StoreValue>& out, const std::string& path) {
+// Reads the rows of our table. Whether it is there comes from CheckFile, which
+// compares the schema's names as text: a damaged schema may hold a name as
+// bytes, which SQL's = would not match, and the saved rows would then be
+// ignored while every commit went on writing into the same table.
+Verdict LoadEntries(sqlite3* db, std::map<std::string, StoreValue>& out, const std::string& path,
+                    bool hasTable) {
     // An empty database has no table yet: nothing to read.
-    bool hasTable = false;
-    {
-        Statement probe(db,
-                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
-        const int rc = probe.Step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(db, rc);
-        hasTable = rc == SQLITE_ROW;
-    }
     if (!hasTable) return {};
     Statement rows(db, "SELECT key, type, value FROM entries");
     int rc;
@@ -217,8 +215,9 @@ Verdict ReadFile(const char* name, int flags, std::map<std::string, StoreValue>&
     } else {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        verdict = CheckFile(db);
-        if (verdict.kind == Verdict::Good) verdict = LoadEntries(db, out, path);
+        bool hasEntries = false;
+        verdict = CheckFile(db, &hasEntries);
+        if (verdict.kind == Verdict::Good) verdict = LoadEntries(db, out, path, hasEntries);
     }
     sqlite3_close_v2(db);
     return verdict;
