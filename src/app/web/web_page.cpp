@@ -9,6 +9,7 @@
 #include "app/script.h"
 #include "app/window_app.h"
 #include "platform/core/log.h"
+#include "platform/ui/widgets.h"
 
 namespace hex::app {
 namespace {
@@ -77,10 +78,20 @@ EMSCRIPTEN_KEEPALIVE void hexland_page_hidden() {
     if (page) page->PageHidden();
 }
 
-// The automation runner's state dump, as JSON text (events stay for the next dump).
+// The automation runner's state dump, as JSON text (events stay for the next
+// dump), with the save notice's text as "notice".
 EMSCRIPTEN_KEEPALIVE const char* hexland_dump() {
     std::string& out = hex::app::Reply();
-    out = page ? hex::app::StateDumper().Dump(page->host().engine(), false).dump() : "null";
+    if (!page) {
+        out = "null";
+        return out.c_str();
+    }
+    nlohmann::json dump = hex::app::StateDumper().Dump(page->host().engine(), false);
+    // The notice over the first scene (a damaged or unwritable save), while it shows.
+    hex::GameObject* notice = page->host().engine().scene().Find("noticeText");
+    const hex::Text* label = notice && notice->activeInHierarchy() ? notice->GetComponent<hex::Text>() : nullptr;
+    dump["notice"] = label ? label->text : "";
+    out = dump.dump();
     return out.c_str();
 }
 
