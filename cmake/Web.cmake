@@ -82,5 +82,6 @@ target_link_options(hexland PRIVATE
 set_property(TARGET hexland APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
 
 if(HEXLAND_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/tests/web/CMakeLists.txt)
+  enable_testing()
   add_subdirectory(tests/web)
 endif()

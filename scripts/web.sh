@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
 done
 build="$here/build-web"
 deps="$here/build-web-deps"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HEXLAND_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Debian's emcc looks for its JavaScript modules here with the machine's Node.
 export NODE_PATH=/usr/share/nodejs
 
