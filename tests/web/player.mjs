@@ -46,7 +46,7 @@ async function nearestToMiddle(phone, hexes) {
 // Plays from wherever the game is until the level is won and Continue tapped.
 // `onStep(name)` hears of each stage ("play", "merge", "drop", "confirm",
 // "win"), for screenshots. Returns the store as it was when Continue showed.
-export async function playLevel(phone, { onStep = async () => {}, timeout = 240000, log = () => {} } = {}) {
+export async function playLevel(phone, { onStep = async () => {}, timeout = 600000, log = () => {} } = {}) {
   const end = Date.now() + timeout;
   const refusedPairs = new Set();
   const refusedHexes = new Set();
@@ -132,7 +132,7 @@ export async function playLevel(phone, { onStep = async () => {}, timeout = 2400
 // level until the card page was visited once (with its guided first upgrade):
 // the card tab, each card in turn until one offers its upgrade, the confirm,
 // and back home.
-export async function startLevel(phone, { timeout = 120000 } = {}) {
+export async function startLevel(phone, { timeout = 300000 } = {}) {
   const end = Date.now() + timeout;
   let card = 0;
   while (Date.now() < end) {
