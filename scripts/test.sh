@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: once in a normal build, then again in
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer, then a short
-# run of each fuzz target (libFuzzer, clang 14) in build-fuzz.
+# the browser build (build-web: its tests under node and in headless Chromium),
+# then in a build with AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short run of each fuzz target (libFuzzer, clang 14) in build-fuzz.
 #   scripts/test.sh [--quick]    (--quick skips the sanitizer and fuzz runs)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,6 +15,11 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 echo "== build and test"
 "$here/scripts/setup.sh" --build-dir "$here/build"
 ctest --test-dir "$here/build" -j"$jobs" --output-on-failure --timeout 600
+
+echo "== the browser build: engine tests as WebAssembly under node, the game in headless Chromium"
+"$here/scripts/web.sh" --build-only
+ctest --test-dir "$here/build-web" -j"$jobs" --output-on-failure --timeout 600
+(cd "$here/tests/web" && node --test --test-reporter=spec browser_test.mjs)
 
 if [ "$quick" -eq 0 ]; then
   echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"

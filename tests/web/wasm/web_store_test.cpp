@@ -4,6 +4,8 @@
 // local_storage.js here.
 
 #include <emscripten.h>
+// EM_ASM names its arguments $0, $1.
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 #include <gtest/gtest.h>
 
 #include <cmath>
