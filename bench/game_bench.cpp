@@ -30,11 +30,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace hex {
@@ -80,7 +90,8 @@ void BM_HeadlessRunnerPlaysALevel(benchmark::State& state) {
         app::RunScript(host, script, out, err);
         frames += host.engine().time().frameCount;
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] =
         benchmark::Counter(static_cast<double>(frames) / 30.0, benchmark::Counter::kIsRate);
     state.counters["levels_per_second"] =
@@ -165,8 +176,8 @@ void BM_FrameWithAGrowingDetector(benchmark::State& state) {
         if (!detector || !tweens.IsTweening(*detector)) {
             state.PauseTiming();
             if (detector) scene.Destroy(detector);
-            detector = &scene.Instantiate(*merge.landDetectorPrefab.get(), centre.transform().position(),
-                                          glm::quat(1, 0, 0, 0));
+            detector = &scene.Instantiate(*merge.landDetectorPrefab.get(),
+                                          centre.transform().position(), glm::quat(1, 0, 0, 0));
             detector->GetComponent<LandDetector>()->isItemConfirmed = true;
             tweens.Scale(*detector, glm::vec3(4.2f), merge.neighborChangeSpeed)
                 .SetSpeedBased()

@@ -44,8 +44,8 @@ void BM_FirstLevelEveryElementPlaced(benchmark::State& state) {
     // Every element open at its top level, then into the first level.
     std::string script;
     for (const Element& element : MergeGamePlay::instance->allElementList) {
-        script += "set-int element_" + std::to_string(TileTypeNumber(element.tileType)) +
-                  "_level_ 2\n";
+        script +=
+            "set-int element_" + std::to_string(TileTypeNumber(element.tileType)) + "_level_ 2\n";
     }
     script += "reload\nframes 2\ntap ui:startButton\nwait 2\n";
     std::ostringstream out, err;
@@ -80,4 +80,6 @@ BENCHMARK(BM_FirstLevelEveryElementPlaced)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace hex
 
-int main(int argc, char** argv) { return hex::RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return hex::RunOffscreenBenchmarks(argc, argv);
+}

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "offscreen_main.h"
 #include "platform/backends/sdl/sdl_window.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 #include "render/draw_list.h"
-#include "offscreen_main.h"
 #include "render/renderer.h"
 
 namespace hex {
@@ -182,4 +182,6 @@ BENCHMARK(BM_SmallMapWithProps)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace hex
 
-int main(int argc, char** argv) { return hex::RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return hex::RunOffscreenBenchmarks(argc, argv);
+}

@@ -19,7 +19,8 @@ namespace {
 
 void BM_StartToFirstMenuFrame(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("hexland-startup-bench-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexland-startup-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);  // the analytics file
     app::Options options;
@@ -49,4 +50,6 @@ BENCHMARK(BM_StartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(8
 }  // namespace
 }  // namespace hex
 
-int main(int argc, char** argv) { return hex::RunOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return hex::RunOffscreenBenchmarks(argc, argv);
+}

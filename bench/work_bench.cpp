@@ -28,8 +28,8 @@ const float kSpacing = std::sqrt(3.0f);  // centre to centre of tiles of circumr
 
 // Seconds per item, from a count of items handled in every iteration.
 benchmark::Counter PerItem(double items) {
-    return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+    return benchmark::Counter(
+        items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void PerItemArgs(benchmark::internal::Benchmark* b) {
@@ -82,7 +82,8 @@ GameObject& TileTemplate(Scene& scene) {
 
 // An engine with physics and tweens and n tiles of the template on a spiral.
 struct TileField {
-    explicit TileField(int n) : physics(engine.Install<Physics>(engine)), tweens(engine.Install<Tweens>(engine)) {
+    explicit TileField(int n)
+        : physics(engine.Install<Physics>(engine)), tweens(engine.Install<Tweens>(engine)) {
         Scene& scene = engine.scene();
         map = &scene.CreateObject("map");
         tileTemplate = &TileTemplate(scene);
@@ -107,7 +108,7 @@ struct TileField {
 
 // Remembers the tiles a detector meets, in order, as the land detector does.
 class EntryRecorder : public Component {
-  public:
+public:
     struct Entry {
         float distance;
         int step;
@@ -191,8 +192,8 @@ void BM_VerticalRayAtARandomTile(benchmark::State& state) {
     int64_t hits = 0;
     RaycastHit hit;
     for (auto _ : state) {
-        hits += field.physics.Raycast(origins[i++ & 4095], glm::vec3(0.0f, -1.0f, 0.0f), 20.0f,
-                                      ~0u, &hit);
+        hits += field.physics.Raycast(origins[i++ & 4095], glm::vec3(0.0f, -1.0f, 0.0f), 20.0f, ~0u,
+                                      &hit);
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit_rate"] =
@@ -250,7 +251,9 @@ void BM_FrameOfTileTweens(benchmark::State& state) {
     std::vector<const Transform*> drawn;
     for (GameObject* tile : field.tiles) {
         // Looping forever keeps every tween running however many frames are measured.
-        field.tweens.Scale(*tile, 1.3f, 0.75f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+        field.tweens.Scale(*tile, 1.3f, 0.75f)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo);
         drawn.push_back(&tile->transform().GetChild(1)->gameObject().transform());
     }
     field.engine.Step(kFrame);

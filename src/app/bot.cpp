@@ -14,8 +14,8 @@
 #include "model/tile_information.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/shown.h"
 #include "platform/ui/rect_utility.h"
+#include "platform/ui/shown.h"
 #include "platform/ui/widgets.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_helpers.h"
@@ -79,7 +79,8 @@ std::string ElementName(const UIController& ui, TileType type) {
 // Stars of the level just won, from the share of its area claimed.
 int StarsEarned() {
     MergeGamePlay* merge = MergeGamePlay::instance.get();
-    return merge ? ui_detail::StarRating(ui_detail::TruncatePercentage(merge->GetPercentageOfWin())) : 0;
+    return merge ? ui_detail::StarRating(ui_detail::TruncatePercentage(merge->GetPercentageOfWin()))
+                 : 0;
 }
 
 }  // namespace
@@ -380,7 +381,8 @@ int Bot::HexesOutOfView() const {
         if (!tile) continue;
         glm::vec2 screen{0.0f};
         std::string why;
-        if (!runner_.Resolve(HexTarget(tile->ID), &screen, &why) || !OnOpenLand(screen, input, *ui)) {
+        if (!runner_.Resolve(HexTarget(tile->ID), &screen, &why) ||
+            !OnOpenLand(screen, input, *ui)) {
             ++out;
         }
     }
@@ -427,7 +429,9 @@ bool Bot::DropLastItem(int slot) {
     const Input& input = host_.engine().Get<Input>();
     // As a player would: where the drop claims the most land still unclaimed
     // (the hexagon and its neighbours), first found on a tie.
-    auto unclaimed = [](const TileInformation& t) { return !t.isLandChanged && !t.isChangedByNeighbor; };
+    auto unclaimed = [](const TileInformation& t) {
+        return !t.isLandChanged && !t.isChangedByNeighbor;
+    };
     int best = 0;
     int bestScore = -1;
     for (const auto& ref : merge.tiles()) {

@@ -133,7 +133,8 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
             level.areaHexes = line.value("areaHexes", 0);
             level.outOfView = line.value("outOfView", 0);
             if (const auto it = line.find("elements"); it != line.end() && it->is_array()) {
-                for (const json& e : *it) level.elements.push_back(e.is_string() ? e.get<std::string>() : "?");
+                for (const json& e : *it)
+                    level.elements.push_back(e.is_string() ? e.get<std::string>() : "?");
             }
             level.seconds = line.value("seconds", 0.0);
             level.stars = line.value("stars", 0);
@@ -168,15 +169,16 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
                     upgraded = true;
                     element.upgrade[now - 1] = won;
                     if (!report->levels.empty() && won > 0) {
-                        report->levels.back().bought.push_back(element.name + " " + std::to_string(now));
+                        report->levels.back().bought.push_back(element.name + " " +
+                                                               std::to_string(now));
                     }
                 }
             }
             // What an upgrade after the level leaves (the level-end frame's coins
             // come with the next level's own line).
             if (const auto coins = keys->find("coins"); upgraded && coins != keys->end() &&
-                                                         coins->is_number_integer() &&
-                                                         !report->levels.empty()) {
+                                                        coins->is_number_integer() &&
+                                                        !report->levels.empty()) {
                 report->levels.back().coins = coins->get<int>();
             }
         }
@@ -194,12 +196,13 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
 
 void PrintCampaignReport(const CampaignReport& report, std::ostream& out) {
     std::vector<std::vector<std::string>> rows = {{"#", "state", "level", "hexes", "off view",
-                                                   "elements", "seconds", "stars", "earned",
-                                                   "held", "unlocked", "bought after"}};
+                                                   "elements", "seconds", "stars", "earned", "held",
+                                                   "unlocked", "bought after"}};
     for (const CampaignLevel& l : report.levels) {
         rows.push_back({std::to_string(l.n), std::to_string(l.state + 1) + " " + l.stateName,
                         std::to_string(l.level + 1), std::to_string(l.areaHexes),
-                        std::to_string(l.outOfView), std::to_string(l.elements.size()) + ": " + Joined(l.elements, ", "),
+                        std::to_string(l.outOfView),
+                        std::to_string(l.elements.size()) + ": " + Joined(l.elements, ", "),
                         Seconds(l.seconds), std::to_string(l.stars), std::to_string(l.reward),
                         std::to_string(l.coins), l.unlocked.empty() ? "-" : l.unlocked,
                         l.bought.empty() ? "-" : Joined(l.bought, ", ")});
@@ -226,12 +229,14 @@ void PrintCampaignReport(const CampaignReport& report, std::ostream& out) {
     for (const CampaignLevel& l : report.levels) stars += l.stars;
     char minutes[32];
     std::snprintf(minutes, sizeof minutes, "%.0f", report.seconds / 60.0);
-    out << "\n" << report.levels.size() << " levels in " << minutes << " minutes of game time, "
-        << stars << " of " << 3 * report.levels.size() << " stars; "
+    out << "\n"
+        << report.levels.size() << " levels in " << minutes << " minutes of game time, " << stars
+        << " of " << 3 * report.levels.size() << " stars; "
         << (allUnlocked ? "every element unlocked by level " + std::to_string(lastUnlock)
                         : std::string("not every element unlocked"))
-        << "; " << (allUpgraded ? "every upgrade bought by level " + std::to_string(lastUpgrade)
-                                : std::string("not every upgrade bought"))
+        << "; "
+        << (allUpgraded ? "every upgrade bought by level " + std::to_string(lastUpgrade)
+                        : std::string("not every upgrade bought"))
         << "; completed passes: " << report.passes << "\n";
 }
 

@@ -35,7 +35,9 @@ GameObject* ObjectOf(const Ref<T>& ref) {
     }
 }
 
-json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const glm::vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 json StoreJson(Engine& engine) {
     json out = json::object();
@@ -53,7 +55,8 @@ json BoardJson(MergeGamePlay& merge) {
     for (const auto& slotRef : merge.mergePosControllerList) {
         MergePositionController* slot = slotRef.live();
         if (!slot) continue;
-        json s = {{"id", slot->ID}, {"isEmpty", slot->isEmpty}, {"element", slot->currentElementID}};
+        json s = {
+            {"id", slot->ID}, {"isEmpty", slot->isEmpty}, {"element", slot->currentElementID}};
         ItemController* item = slot->currentItemController.live();
         s["item"] = item ? json(item->ID) : json(nullptr);
         s["last"] = item ? item->isThisLastItem : false;
@@ -107,7 +110,8 @@ std::vector<std::pair<std::string, GameObject*>> UiFieldObjects() {
         if (object) out.emplace_back(name, object);
     };
     auto list = [&](const std::string& name, const auto& refs) {
-        for (size_t i = 0; i < refs.size(); ++i) add(name + "[" + std::to_string(i) + "]", ObjectOf(refs[i]));
+        for (size_t i = 0; i < refs.size(); ++i)
+            add(name + "[" + std::to_string(i) + "]", ObjectOf(refs[i]));
     };
 #define HEX_FIELD(field) add(#field, ObjectOf(ui->field))
     HEX_FIELD(commonMainMenuPanel);
@@ -187,7 +191,8 @@ json StateDumper::Dump(Engine& engine, bool takeEvents) {
             if (!card) continue;
             const std::string name = "upgradeElementButtonList[" + std::to_string(i) + "]";
             if (const Text* t = card->levelTMPRO.live()) texts[name + ".levelTMPRO"] = t->text;
-            if (const Text* t = card->numberOfCardsTxt.live()) texts[name + ".numberOfCardsTxt"] = t->text;
+            if (const Text* t = card->numberOfCardsTxt.live())
+                texts[name + ".numberOfCardsTxt"] = t->text;
         }
     }
     out["visible"] = std::move(visible);
@@ -246,7 +251,8 @@ json StateDumper::Dump(Engine& engine, bool takeEvents) {
     if (logSeen_ > lines.size()) logSeen_ = 0;  // the log was cleared meanwhile
     for (size_t i = logSeen_; i < lines.size(); ++i) log.push_back(lines[i]);
     if (takeEvents) logSeen_ = lines.size();
-    out["events"] = {{"analytics", analytics}, {"haptics", haptics}, {"sounds", sounds}, {"log", log}};
+    out["events"] = {
+        {"analytics", analytics}, {"haptics", haptics}, {"sounds", sounds}, {"log", log}};
     return out;
 }
 

@@ -31,10 +31,14 @@ namespace {
 std::unique_ptr<StoreBackend> OpenSave(const std::string& key, std::string* notice) {
     auto save = std::make_unique<WebStoreBackend>(key);
     if (!save->setAsideKey().empty()) {
-        *notice = "Your saved game could not be read,\nso a new game has begun. The old save\nwas kept as " +
-                  save->setAsideKey();
+        *notice =
+            "Your saved game could not be read,\nso a new game has begun. The old save\nwas kept "
+            "as " +
+            save->setAsideKey();
     } else if (!save->writable()) {
-        *notice = "Your progress cannot be saved just now:\nthis browser keeps no storage for the page.\nThe game keeps trying as you play.";
+        *notice =
+            "Your progress cannot be saved just now:\nthis browser keeps no storage for the "
+            "page.\nThe game keeps trying as you play.";
     }
     return save;
 }
@@ -44,10 +48,14 @@ std::unique_ptr<StoreBackend> OpenSave(const std::string& key, std::string* noti
 std::unique_ptr<StoreBackend> OpenSave(const std::string& path, std::string* notice) {
     auto save = std::make_unique<SqliteStoreBackend>(path);
     if (!save->setAsidePath().empty()) {
-        *notice = "Your saved game could not be read,\nso a new game has begun. The old file\nwas kept as " +
-                  std::filesystem::path(save->setAsidePath()).filename().string();
+        *notice =
+            "Your saved game could not be read,\nso a new game has begun. The old file\nwas kept "
+            "as " +
+            std::filesystem::path(save->setAsidePath()).filename().string();
     } else if (!save->writable()) {
-        *notice = "Your progress cannot be saved just now:\nthe save file cannot be written.\nThe game keeps trying as you play.";
+        *notice =
+            "Your progress cannot be saved just now:\nthe save file cannot be written.\nThe game "
+            "keeps trying as you play.";
     }
     return save;
 }
@@ -116,8 +124,8 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
         backends.analytics = std::make_unique<WebAnalyticsBackend>();
 #else
         backends.haptics = std::make_unique<SdlHaptics>();
-        backends.analytics =
-            std::make_unique<FileAnalyticsBackend>((std::filesystem::path(filesDir_) / "analytics.jsonl").string());
+        backends.analytics = std::make_unique<FileAnalyticsBackend>(
+            (std::filesystem::path(filesDir_) / "analytics.jsonl").string());
 #endif
     }
     InstallEngineServices(engine, std::move(backends), config.screenWidth, config.screenHeight);
@@ -136,9 +144,13 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     return true;
 }
 
-void GameHost::Frame(double seconds) { engine_->Step(seconds); }
+void GameHost::Frame(double seconds) {
+    engine_->Step(seconds);
+}
 
-void GameHost::Reload() { engine_->LoadScene(content::kGameSceneName); }
+void GameHost::Reload() {
+    engine_->LoadScene(content::kGameSceneName);
+}
 
 void GameHost::Flush() {
     if (Store* store = engine_->Find<Store>()) store->Commit();

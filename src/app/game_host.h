@@ -13,13 +13,13 @@
 namespace hex::app {
 
 struct HostConfig {
-    bool headless = true;       // fixed clock, recorded sounds and haptics, no devices
-    uint64_t seed = 1;          // the one random generator's seed
-    std::string savePath;       // store file; empty: memory when headless, else the player's save
-    std::string dataDir;        // empty: the default data folder
-    int screenWidth = 1080;     // screen pixels the game lays out for
+    bool headless = true;    // fixed clock, recorded sounds and haptics, no devices
+    uint64_t seed = 1;       // the one random generator's seed
+    std::string savePath;    // store file; empty: memory when headless, else the player's save
+    std::string dataDir;     // empty: the default data folder
+    int screenWidth = 1080;  // screen pixels the game lays out for
     int screenHeight = 1920;
-    bool showFps = false;       // switch the saved frame counter setting on before the first scene
+    bool showFps = false;  // switch the saved frame counter setting on before the first scene
 };
 
 // Why `path` cannot be a save file because it names a folder ("" when it can).

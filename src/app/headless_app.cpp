@@ -35,7 +35,9 @@ int Replay(const Options& o) {
     }
     ReplayInput(host, log);
     StateDumper dumper;
-    std::cout << dumper.Dump(host.engine(), true).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    std::cout << dumper.Dump(host.engine(), true)
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << std::endl;
     return 0;
 }
 

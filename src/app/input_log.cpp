@@ -6,7 +6,8 @@
 
 namespace hex::app {
 
-bool InputRecorder::Open(const std::string& path, uint64_t seed, bool headless, std::string* error) {
+bool InputRecorder::Open(const std::string& path, uint64_t seed, bool headless,
+                         std::string* error) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         *error = path + ": cannot be written";
@@ -20,8 +21,11 @@ bool InputRecorder::Open(const std::string& path, uint64_t seed, bool headless, 
 
 void InputRecorder::Record(const InputEvent& event) {
     if (!file_) return;
-    const nlohmann::json line = {{"frame", event.frame}, {"kind", event.kind}, {"x", event.position.x},
-                                 {"y", event.position.y}, {"id", event.id}};
+    const nlohmann::json line = {{"frame", event.frame},
+                                 {"kind", event.kind},
+                                 {"x", event.position.x},
+                                 {"y", event.position.y},
+                                 {"id", event.id}};
     std::fprintf(file_, "%s\n", line.dump().c_str());
     std::fflush(file_);
 }
@@ -58,7 +62,8 @@ bool ReadInputLog(const std::string& path, InputLog* log, std::string* error) {
         const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (!j.is_object()) return fail("expected a JSON object");
         if (!sawHeader) {
-            if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return fail("expected the header with the seed");
+            if (!j.contains("seed") || !j["seed"].is_number_unsigned())
+                return fail("expected the header with the seed");
             result.seed = j["seed"].get<uint64_t>();
             result.headless = j.value("headless", true);
             sawHeader = true;
@@ -79,9 +84,11 @@ bool ReadInputLog(const std::string& path, InputLog* log, std::string* error) {
         e.kind = j["kind"].get<std::string>();
         e.position = {j["x"].get<float>(), j["y"].get<float>()};
         e.id = j.value("id", -1);
-        if (e.kind != "down" && e.kind != "move" && e.kind != "up") return fail("expected kind down, move or up");
+        if (e.kind != "down" && e.kind != "move" && e.kind != "up")
+            return fail("expected kind down, move or up");
         if (e.frame < lastFrame) return fail("expected frames in increasing order");
-        if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) return fail("expected finite x and y");
+        if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y))
+            return fail("expected finite x and y");
         lastFrame = e.frame;
         result.events.push_back(std::move(e));
     }

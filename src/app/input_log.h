@@ -17,8 +17,8 @@
 namespace hex::app {
 
 struct InputEvent {
-    int64_t frame = 0;   // fed before this frame ran
-    std::string kind;    // "down", "move" or "up"
+    int64_t frame = 0;  // fed before this frame ran
+    std::string kind;   // "down", "move" or "up"
     glm::vec2 position{0.0f};
     int id = -1;
 };

@@ -96,7 +96,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             if (!value("--screenshot", &o->screenshot)) return false;
         } else if (a == "--after") {
             if (!value("--after", &v)) return false;
-            if (!ParseNumber(v, &o->screenshotAfter) || o->screenshotAfter < 0 || o->screenshotAfter > 3600) {
+            if (!ParseNumber(v, &o->screenshotAfter) || o->screenshotAfter < 0 ||
+                o->screenshotAfter > 3600) {
                 *error = "--after needs seconds from 0 to 3600, not '" + v + "'";
                 return false;
             }
@@ -114,8 +115,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         return false;
     }
     if (o->headless && !o->help && !o->version && o->script.empty() && o->replay.empty()) {
-        *error = "--headless needs --script FILE (--script - reads commands, bot LEVELS among them, "
-                 "from standard input) or --replay FILE";
+        *error =
+            "--headless needs --script FILE (--script - reads commands, bot LEVELS among them, "
+            "from standard input) or --replay FILE";
         return false;
     }
     return true;

@@ -13,16 +13,17 @@ struct Options {
     bool headless = false;
     bool fullscreen = false;
     bool windowGiven = false;  // --window; else the window fits the display
-    bool showFps = false;  // switch the frame counter setting on
+    bool showFps = false;      // switch the frame counter setting on
     int windowWidth = 540;
     int windowHeight = 960;
     int display = 0;
-    int msaa = -1;  // samples a pixel for smooth edges; -1: 4 on a graphics card, none when drawn on the CPU
+    int msaa = -1;  // samples a pixel for smooth edges; -1: 4 on a graphics card, none when drawn
+                    // on the CPU
     bool seedGiven = false;
     uint64_t seed = 0;
     std::string savePath;
     std::string dataDir;
-    std::string script;      // "-" reads standard input
+    std::string script;  // "-" reads standard input
     std::string record;
     std::string replay;
     std::string screenshot;

@@ -73,14 +73,21 @@ void Runner::Frames(long frames) {
 void Runner::Feed(Pointer kind, glm::vec2 screen) {
     Input& input = host_.engine().Get<Input>();
     switch (kind) {
-        case Pointer::Down: input.FeedPointerDown(screen); break;
-        case Pointer::Move: input.FeedPointerMove(screen); break;
-        case Pointer::Up: input.FeedPointerUp(screen); break;
+        case Pointer::Down:
+            input.FeedPointerDown(screen);
+            break;
+        case Pointer::Move:
+            input.FeedPointerMove(screen);
+            break;
+        case Pointer::Up:
+            input.FeedPointerUp(screen);
+            break;
     }
     lastPointer_ = screen;
     if (recorder_) {
         static const char* const kNames[] = {"down", "move", "up"};
-        recorder_->Record({host_.engine().time().frameCount + 1, kNames[static_cast<int>(kind)], screen, Input::kMouse});
+        recorder_->Record({host_.engine().time().frameCount + 1, kNames[static_cast<int>(kind)],
+                           screen, Input::kMouse});
     }
 }
 
@@ -98,7 +105,8 @@ bool Runner::Resolve(const Target& target, glm::vec2* screen, std::string* why) 
                 *why = "there is no board position " + std::to_string(target.id);
                 return false;
             }
-            MergePositionController* slot = merge->mergePosControllerList[static_cast<size_t>(target.id)].live();
+            MergePositionController* slot =
+                merge->mergePosControllerList[static_cast<size_t>(target.id)].live();
             if (!slot) {
                 *why = "board position " + std::to_string(target.id) + " is gone";
                 return false;
@@ -118,8 +126,11 @@ bool Runner::Resolve(const Target& target, glm::vec2* screen, std::string* why) 
             for (size_t i = 0; i < slots; ++i) {
                 MergePositionController* slot = merge->mergePosControllerList[i].live();
                 ItemController* item = slot ? slot->currentItemController.live() : nullptr;
-                if (!item || slot->currentElementID != target.id || item->ID != target.step) continue;
-                if (++seen == target.occurrence && ScreenOfObject(engine, item->gameObject(), screen)) return true;
+                if (!item || slot->currentElementID != target.id || item->ID != target.step)
+                    continue;
+                if (++seen == target.occurrence &&
+                    ScreenOfObject(engine, item->gameObject(), screen))
+                    return true;
             }
             *why = "no board item number " + std::to_string(target.occurrence) + " of element " +
                    std::to_string(target.id) + " at step " + std::to_string(target.step);
@@ -221,7 +232,9 @@ bool Runner::Execute(const Command& c, std::string* error) {
             host_.Reload();
             return true;
         case Command::Kind::Dump:
-            out_ << dumper_.Dump(host_.engine(), true).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+            out_ << dumper_.Dump(host_.engine(), true)
+                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 << std::endl;
             return true;
         case Command::Kind::Bot: {
             Bot bot(*this, host_, out_);

@@ -63,9 +63,12 @@ bool ParseTarget(std::string_view s, Target* t, std::string* why) {
         const size_t c1 = rest.find(':');
         const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(':', c1 + 1);
         long e = 0, k = 0, m = 1;
-        const bool ok = c1 != std::string_view::npos && ParseLong(rest.substr(0, c1), &e) &&
-                        ParseLong(rest.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1), &k) &&
-                        (c2 == std::string_view::npos || ParseLong(rest.substr(c2 + 1), &m));
+        const bool ok =
+            c1 != std::string_view::npos && ParseLong(rest.substr(0, c1), &e) &&
+            ParseLong(rest.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos
+                                                                       : c2 - c1 - 1),
+                      &k) &&
+            (c2 == std::string_view::npos || ParseLong(rest.substr(c2 + 1), &m));
         if (!ok || e < 0 || e > 1000 || k < 0 || k > 100 || m < 1 || m > 100) {
             *why = "item:E:K[:M] needs an element ID, a chain step and an optional count from 1";
             return false;
@@ -94,8 +97,10 @@ bool ParseTarget(std::string_view s, Target* t, std::string* why) {
     }
     // A point off the reference canvas would reach no part of the game.
     if (x < 0.0 || x > 1080.0 || y < 0.0 || y > 1920.0) {
-        *why = "a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not '" +
-               std::string(s) + "'";
+        *why =
+            "a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not "
+            "'" +
+            std::string(s) + "'";
         return false;
     }
     t->kind = Target::Kind::Point;
@@ -138,16 +143,20 @@ ParsedLine ParseLine(std::string_view raw, int lineNumber) {
 
     if (verb == "wait") {
         c.kind = Command::Kind::Wait;
-        if (need(1, 1, "wait SECONDS") && !(ParseDouble(words[1], &c.seconds) && c.seconds >= 0 && c.seconds <= 1e6)) {
+        if (need(1, 1, "wait SECONDS") &&
+            !(ParseDouble(words[1], &c.seconds) && c.seconds >= 0 && c.seconds <= 1e6)) {
             why = "wait needs seconds from 0 to 1000000";
         }
     } else if (verb == "frames") {
         c.kind = Command::Kind::Frames;
-        if (need(1, 1, "frames N") && !(ParseLong(words[1], &c.frames) && c.frames >= 0 && c.frames <= 100000000)) {
+        if (need(1, 1, "frames N") &&
+            !(ParseLong(words[1], &c.frames) && c.frames >= 0 && c.frames <= 100000000)) {
             why = "frames needs a whole number from 0 to 100000000";
         }
     } else if (verb == "press" || verb == "move" || verb == "tap") {
-        c.kind = verb == "press" ? Command::Kind::Press : verb == "move" ? Command::Kind::Move : Command::Kind::Tap;
+        c.kind = verb == "press"  ? Command::Kind::Press
+                 : verb == "move" ? Command::Kind::Move
+                                  : Command::Kind::Tap;
         if (need(1, 1, "press|move|tap TARGET")) ParseTarget(words[1], &c.from, &why);
     } else if (verb == "release") {
         c.kind = Command::Kind::Release;
@@ -168,7 +177,8 @@ ParsedLine ParseLine(std::string_view raw, int lineNumber) {
             long n = 0;
             double d = 0.0;
             if (isInt) {
-                if (!ParseLong(words[2], &n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+                if (!ParseLong(words[2], &n) || n < std::numeric_limits<int>::min() ||
+                    n > std::numeric_limits<int>::max()) {
                     why = "set-int needs a 32-bit whole number";
                 }
                 c.intValue = static_cast<int>(n);
@@ -188,7 +198,8 @@ ParsedLine ParseLine(std::string_view raw, int lineNumber) {
             // The value is the rest of the line after the key, as written.
             const size_t at = static_cast<size_t>(words[1].data() - line.data()) + words[1].size();
             std::string_view rest = line.substr(at);
-            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+                rest.remove_prefix(1);
             c.text = std::string(rest);
         }
     } else if (verb == "reload" || verb == "dump") {
@@ -207,13 +218,15 @@ ParsedLine ParseLine(std::string_view raw, int lineNumber) {
             if (!known) why = "expect: unknown operator '" + c.op + "'";
             const size_t at = static_cast<size_t>(words[2].data() - line.data()) + words[2].size();
             std::string_view value = line.substr(at);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
             c.expected = nlohmann::json::parse(value, nullptr, false);
             if (c.expected.is_discarded()) c.expected = std::string(value);
         }
     } else if (verb == "bot") {
         c.kind = Command::Kind::Bot;
-        if (need(1, 1, "bot LEVELS") && !(ParseLong(words[1], &c.levels) && c.levels >= 1 && c.levels <= 1000000)) {
+        if (need(1, 1, "bot LEVELS") &&
+            !(ParseLong(words[1], &c.levels) && c.levels >= 1 && c.levels <= 1000000)) {
             why = "bot needs a number of levels from 1 to 1000000";
         }
     } else if (verb == "campaign") {
@@ -261,8 +274,11 @@ const nlohmann::json* LookUpPath(const nlohmann::json& root, std::string_view pa
         if (path[i] == '[') {
             const size_t close = path.find(']', i);
             long index = 0;
-            if (close == std::string_view::npos || !ParseLong(path.substr(i + 1, close - i - 1), &index)) return nullptr;
-            if (!at->is_array() || index < 0 || static_cast<size_t>(index) >= at->size()) return nullptr;
+            if (close == std::string_view::npos ||
+                !ParseLong(path.substr(i + 1, close - i - 1), &index))
+                return nullptr;
+            if (!at->is_array() || index < 0 || static_cast<size_t>(index) >= at->size())
+                return nullptr;
             at = &(*at)[static_cast<size_t>(index)];
             i = close + 1;
             continue;
@@ -320,8 +336,8 @@ bool CheckExpectation(const Command& expect, const nlohmann::json& dump, std::st
         ok = op == "<" ? a < b : op == "<=" ? a <= b : op == ">" ? a > b : a >= b;
     }
     if (!ok && why) {
-        *why = "line " + std::to_string(expect.line) + ": expected " + expect.text + " " + op + " " +
-               Shown(want) + ", found " + (found ? Shown(actual) : std::string("nothing"));
+        *why = "line " + std::to_string(expect.line) + ": expected " + expect.text + " " + op +
+               " " + Shown(want) + ", found " + (found ? Shown(actual) : std::string("nothing"));
     }
     return ok;
 }

@@ -10,9 +10,9 @@
 //
 // TARGET is X,Y in reference-canvas pixels (origin bottom left), slot:N, hex:ID,
 // ui:NAME, or item:E:K[:M] (the M-th board slot, in board order, whose item is
-// step K of element E; M is 1 unless given). PATH names a value of the dump (store.level, board[3].item,
-// texts.elementCompletedTxt); OP is one of == != < <= > >= contains !contains;
-// VALUE is JSON (a bare word is a string).
+// step K of element E; M is 1 unless given). PATH names a value of the dump (store.level,
+// board[3].item, texts.elementCompletedTxt); OP is one of == != < <= > >= contains !contains; VALUE
+// is JSON (a bare word is a string).
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -27,29 +27,42 @@ struct Target {
     Kind kind = Kind::Point;
     float x = 0.0f;
     float y = 0.0f;
-    int id = 0;        // slot position, hexagon ID, or element ID of an item
-    int step = 0;      // chain step of an item
+    int id = 0;          // slot position, hexagon ID, or element ID of an item
+    int step = 0;        // chain step of an item
     int occurrence = 1;  // which matching item, from 1
-    std::string name;  // UI object name
+    std::string name;    // UI object name
 };
 
 struct Command {
     enum class Kind {
-        Wait, Frames, Press, Move, Release, Tap, Drag,
-        SetInt, SetFloat, SetString, Reload, Dump, Expect, Bot, Campaign
+        Wait,
+        Frames,
+        Press,
+        Move,
+        Release,
+        Tap,
+        Drag,
+        SetInt,
+        SetFloat,
+        SetString,
+        Reload,
+        Dump,
+        Expect,
+        Bot,
+        Campaign
     };
     Kind kind = Kind::Dump;
     int line = 0;
     double seconds = 0.0;  // wait, drag
     long frames = 0;
-    long levels = 0;       // bot
-    Target from;           // press, move, tap, drag
-    Target to;             // drag
-    std::string key;       // set-*
+    long levels = 0;  // bot
+    Target from;      // press, move, tap, drag
+    Target to;        // drag
+    std::string key;  // set-*
     int intValue = 0;
     float floatValue = 0.0f;
-    std::string text;      // set-string value; expect path
-    std::string op;        // expect
+    std::string text;  // set-string value; expect path
+    std::string op;    // expect
     nlohmann::json expected;
 };
 

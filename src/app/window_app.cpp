@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "app/input_log.h"
+#include "app/runner.h"
 #include "content/notice.h"
 #include "platform/audio/audio.h"
-#include "ui/ui_controller.h"
-#include "app/runner.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "ui/ui_controller.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/web/web_page.h"
@@ -30,7 +30,8 @@ std::string ScreenshotName(const std::string& dir) {
     const std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
-    const std::filesystem::path base = std::filesystem::path(dir) / (std::string("screenshot-") + stamp);
+    const std::filesystem::path base =
+        std::filesystem::path(dir) / (std::string("screenshot-") + stamp);
     std::string path = base.string() + ".png";
     std::error_code error;
     for (int n = 2; n < 1000 && std::filesystem::exists(path, error); ++n) {
@@ -89,7 +90,8 @@ bool WindowGame::Pump() {
                 break;
             case WindowEventKind::Screenshot:
                 Draw();
-                if (const std::string path = ScreenshotName(host_.filesDir()); renderer_.SavePng(path)) {
+                if (const std::string path = ScreenshotName(host_.filesDir());
+                    renderer_.SavePng(path)) {
                     Log::Write("Screenshot saved to " + path);
                 }
                 break;
@@ -143,7 +145,8 @@ void WindowGame::Back() {
 
 void WindowGame::ShowPauseVeil(bool show) {
     // Shown and hidden from here: no frame of the game runs while it is held.
-    if (GameObject* veil = host_.engine().scene().Find(content::kPauseVeilName)) veil->SetActive(show);
+    if (GameObject* veil = host_.engine().scene().Find(content::kPauseVeilName))
+        veil->SetActive(show);
 }
 
 void WindowGame::Draw() {
@@ -194,7 +197,8 @@ void WindowGame::Play() {
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (!Tick(dt)) break;
-        std::this_thread::sleep_until(pacer.Next(Clock::now(), host_.engine().time().targetFrameRate));
+        std::this_thread::sleep_until(
+            pacer.Next(Clock::now(), host_.engine().time().targetFrameRate));
     }
     host_.Flush();
 }
@@ -251,7 +255,8 @@ int RunWindow(const Options& options) {
     } else if (!o.script.empty()) {
         std::stringstream text;
         if (o.script == "-") {
-            status = RunInteractive(game.host(), std::cin, std::cout, std::cerr, rec, [&] { game.FixedFrame(); });
+            status = RunInteractive(game.host(), std::cin, std::cout, std::cerr, rec,
+                                    [&] { game.FixedFrame(); });
         } else {
             std::ifstream in(o.script);
             if (!in) {
@@ -259,7 +264,8 @@ int RunWindow(const Options& options) {
                 return 2;
             }
             text << in.rdbuf();
-            status = RunScript(game.host(), text.str(), std::cout, std::cerr, rec, [&] { game.FixedFrame(); });
+            status = RunScript(game.host(), text.str(), std::cout, std::cerr, rec,
+                               [&] { game.FixedFrame(); });
         }
     } else if (!o.screenshot.empty()) {
         const long frames = static_cast<long>(o.screenshotAfter / GameHost::kHeadlessFrame + 0.5);

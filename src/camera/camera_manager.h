@@ -17,15 +17,16 @@ public:
     static inline InstanceSlot<CameraManager> instance;  // latest wins
 
     Ref<Camera> mainCam;
-    Ref<GameObject> mainMenuCamTransform;    // the menu anchor
-    Ref<GameObject> normalPlayCamTransform;  // the play anchor, placed at the level's camera position
-    Ref<GameObject> currenCamParent;         // the anchor that panning moves
-    float controlSpeed = 1.0f;               // pan speed, world units per second
-    int minDirectionToStartMoveCam = 0;      // least per-frame pointer movement that pans, pixels
-    float min_X = 0.0f, max_X = 0.0f;        // bounds of the panned anchor's world x
-    float min_Z = 0.0f, max_Z = 0.0f;        // bounds of the panned anchor's world z
+    Ref<GameObject> mainMenuCamTransform;  // the menu anchor
+    Ref<GameObject>
+        normalPlayCamTransform;          // the play anchor, placed at the level's camera position
+    Ref<GameObject> currenCamParent;     // the anchor that panning moves
+    float controlSpeed = 1.0f;           // pan speed, world units per second
+    int minDirectionToStartMoveCam = 0;  // least per-frame pointer movement that pans, pixels
+    float min_X = 0.0f, max_X = 0.0f;    // bounds of the panned anchor's world x
+    float min_Z = 0.0f, max_Z = 0.0f;    // bounds of the panned anchor's world z
     float mainMenu_fov = 50.0f;
-    float minFOV = 60.0f, maxFOV = 100.0f;   // bounds of the level's field of view
+    float minFOV = 60.0f, maxFOV = 100.0f;  // bounds of the level's field of view
     Ref<MergeGamePlay> _mergeGamePlay;
 
     // Takes the slot and turns multi-touch off: one finger plays.

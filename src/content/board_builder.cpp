@@ -74,7 +74,8 @@ struct ItemLook {
 ItemLook LookOf(const LooksDef& looks, const std::string& tileType, int step) {
     const ElementLookDef* look = looks.Find(tileType);
     if (!look) return {sprites::kCircle, 0x90A4AE};
-    if (step < 0 || static_cast<size_t>(step) >= look->steps.size()) return {look->symbol, look->color};
+    if (step < 0 || static_cast<size_t>(step) >= look->steps.size())
+        return {look->symbol, look->color};
     return {look->steps[static_cast<size_t>(step)], look->color};
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kLandTypes[] = {"NONE",  "Water",   "V1",          "V2",      "V3",
-                                   "Trees", "WaterStorage", "Tractor", "House",
-                                   "Electricity", "Factory", "Vehicle", "Farm"};
+const char* const kLandTypes[] = {"NONE",    "Water",        "V1",      "V2",    "V3",
+                                  "Trees",   "WaterStorage", "Tractor", "House", "Electricity",
+                                  "Factory", "Vehicle",      "Farm"};
 
 // Authored text inside a message: quoted and escaped, so that a line break or
 // a stray byte in a data file cannot split the one-line message.
@@ -101,8 +101,10 @@ public:
     void LandType(const json& object, const std::string& path, const char* key, std::string* out) {
         String(object, path, key, out);
         if (ok_ && !IsLandTypeName(*out)) {
-            Fail(path + "/" + key, "a land type (Water, V1, V2, V3, Trees, WaterStorage, Tractor, House, "
-                                   "Electricity, Factory, Vehicle or Farm), not " + Quoted(*out));
+            Fail(path + "/" + key,
+                 "a land type (Water, V1, V2, V3, Trees, WaterStorage, Tractor, House, "
+                 "Electricity, Factory, Vehicle or Farm), not " +
+                     Quoted(*out));
         }
     }
 
@@ -249,8 +251,10 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
         r.Number(e, at, "initialPrice", 0.0, 1e9, &d.initialPrice);
         r.String(e, at, "cardTitle", &d.cardTitle);
         if (const json* u = r.Field(e, at, "unlockable", false)) {
-            if (!u->is_boolean()) r.Fail(at + "/unlockable", "true or false");
-            else d.unlockable = u->get<bool>();
+            if (!u->is_boolean())
+                r.Fail(at + "/unlockable", "true or false");
+            else
+                d.unlockable = u->get<bool>();
         }
         if (const json* chain = r.Array(e, at, "chain", 1, 8)) {
             for (size_t k = 0; k < chain->size(); ++k) {
@@ -262,7 +266,8 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
             }
         }
         if (!r.ok()) break;
-        if (d.tileType == "NONE" || d.tileType == "V1" || d.tileType == "V2" || d.tileType == "V3") {
+        if (d.tileType == "NONE" || d.tileType == "V1" || d.tileType == "V2" ||
+            d.tileType == "V3") {
             r.Fail(at + "/tileType", "the land of an element (not NONE or plain land)");
         } else if (!types.insert(d.tileType).second) {
             r.Fail(at + "/tileType", "a land type no other element has");
@@ -298,7 +303,8 @@ bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
     return r.ok();
 }
 
-bool ReadStates(const std::string& dir, const std::string& path, GameData* data, std::string* error) {
+bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
+                std::string* error) {
     json root;
     if (!ReadJsonFile(path, &root, error)) return false;
     Reader r(path, error);
@@ -332,14 +338,16 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
                     const json& name = (*names)[e];
                     int id = -1;
                     for (const ElementDef& element : data->elements) {
-                        if (name.is_string() && name.get<std::string>() == element.name) id = element.id;
+                        if (name.is_string() && name.get<std::string>() == element.name)
+                            id = element.id;
                     }
                     if (id < 0) {
                         std::string known;
                         for (const ElementDef& element : data->elements) {
                             known += (known.empty() ? "" : ", ") + element.name;
                         }
-                        r.Fail(lat + "/elements/" + std::to_string(e), "the name of an element (" + known + ")");
+                        r.Fail(lat + "/elements/" + std::to_string(e),
+                               "the name of an element (" + known + ")");
                     }
                     ld.elementIds.push_back(id);
                 }
@@ -361,7 +369,6 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
     }
     return r.ok();
 }
-
 
 // A list of parts of a land look, at `path`.
 void ReadParts(Reader& r, const json& list, const std::string& path, PartList* out) {
@@ -439,7 +446,8 @@ bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
         d.tileType = e.tileType;
         r.Colour(*look, at, "color", &d.color);
         r.String(*look, at, "symbol", &d.symbol);
-        if (r.ok() && !isSprite(d.symbol)) r.Fail(at + "/symbol", "a picture's name, not " + Quoted(d.symbol));
+        if (r.ok() && !isSprite(d.symbol))
+            r.Fail(at + "/symbol", "a picture's name, not " + Quoted(d.symbol));
         const json* steps = r.Array(*look, at, "steps", e.chain.size(), e.chain.size());
         for (size_t k = 0; steps && k < steps->size() && r.ok(); ++k) {
             const json& step = (*steps)[k];
@@ -536,7 +544,8 @@ bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
         }
     }
     if (data.tuning.mergeTutorialElementID >= static_cast<int>(data.elements.size())) {
-        *error = dir + "/tuning.json: /mergeTutorialElementID: expected the ID of an element (0 to " +
+        *error = dir +
+                 "/tuning.json: /mergeTutorialElementID: expected the ID of an element (0 to " +
                  std::to_string(data.elements.size() - 1) + ")";
         return false;
     }
@@ -563,7 +572,8 @@ std::string DefaultDataDir() {
     if (!error) {
         const std::filesystem::path installed =
             (program.parent_path() / HEXLAND_INSTALLED_DATA_DIR).lexically_normal();
-        if (std::filesystem::is_regular_file(installed / "states.json", error)) return installed.string();
+        if (std::filesystem::is_regular_file(installed / "states.json", error))
+            return installed.string();
     }
 #endif
 #ifdef HEXLAND_SOURCE_DATA_DIR

@@ -17,11 +17,11 @@ namespace hex::content {
 // One element: its land type, merge chain and card.
 struct ElementDef {
     int id = 0;
-    std::string name;               // "Trees"
-    std::string tileType;           // a land type name, "Trees"
+    std::string name;                // "Trees"
+    std::string tileType;            // a land type name, "Trees"
     std::vector<std::string> chain;  // item names, base first
-    float detectorSize = 3.0f;      // final size of its land detectors
-    bool unlockable = false;        // has an unlock picture (offered by the end-of-level unlock)
+    float detectorSize = 3.0f;       // final size of its land detectors
+    bool unlockable = false;         // has an unlock picture (offered by the end-of-level unlock)
     std::string cardTitle;
     int initialPrice = 100;
 };

@@ -17,7 +17,8 @@ class UIController;
 class NewElementName : public Component {
 public:
     NewElementName() = default;
-    NewElementName(Ref<Text> label, Ref<UIController> ui, std::vector<std::pair<TileType, std::string>> names)
+    NewElementName(Ref<Text> label, Ref<UIController> ui,
+                   std::vector<std::pair<TileType, std::string>> names)
         : label_(std::move(label)), ui_(std::move(ui)), names_(std::move(names)) {}
 
     void OnEnable() override;

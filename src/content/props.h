@@ -68,11 +68,11 @@ GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned
 struct LookRecipe {
     std::string name;
     TileType type = TileType::NONE;
-    unsigned ground = 0x8BC34A;         // colour of the hexagon prism
-    bool water = false;                 // lower top and a glossy surface
-    float top = kGroundTop;             // height of the ground's top (land, not water)
-    const PartList* parts = nullptr;    // what stands on it
-    int people = 0;                     // people figures standing on it
+    unsigned ground = 0x8BC34A;       // colour of the hexagon prism
+    bool water = false;               // lower top and a glossy surface
+    float top = kGroundTop;           // height of the ground's top (land, not water)
+    const PartList* parts = nullptr;  // what stands on it
+    int people = 0;                   // people figures standing on it
     std::shared_ptr<const AnimatorController> peopleMotion;  // how they move; none: still
     Tint tint;
 };

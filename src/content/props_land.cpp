@@ -71,8 +71,8 @@ TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartLi
     body.transform().SetLocalScale(glm::vec3(0.8f * radius));
     const Site site{scene, body.transform(), Tint{}};
     constexpr float kPlate = 0.2f;
-    Part(site, "plate", MeshKind::HexPrism, glm::vec3(0.0f), glm::vec3(2.0f * kPrismFill, kPlate, 2.0f * kPrismFill),
-         ground);
+    Part(site, "plate", MeshKind::HexPrism, glm::vec3(0.0f),
+         glm::vec3(2.0f * kPrismFill, kPlate, 2.0f * kPrismFill), ground);
     PartsOn(site, parts, kPlate);
     return info;
 }

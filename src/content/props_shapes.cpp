@@ -69,13 +69,15 @@ void Roof(const Site& s, const vec3& ridge, float w, float d, unsigned colour) {
 }
 
 void Pine(const Site& s, unsigned c) {
-    Part(s, "trunk", MeshKind::Cylinder, vec3(0.0f, 0.08f, 0.0f), vec3(0.08f, 0.16f, 0.08f), kTrunk);
+    Part(s, "trunk", MeshKind::Cylinder, vec3(0.0f, 0.08f, 0.0f), vec3(0.08f, 0.16f, 0.08f),
+         kTrunk);
     Part(s, "crown", MeshKind::Cone, vec3(0.0f, 0.38f, 0.0f), vec3(0.42f, 0.5f, 0.42f), c);
     Part(s, "top", MeshKind::Cone, vec3(0.0f, 0.62f, 0.0f), vec3(0.3f, 0.36f, 0.3f), c);
 }
 
 void RoundTree(const Site& s, unsigned c) {
-    Part(s, "trunk", MeshKind::Cylinder, vec3(0.0f, 0.12f, 0.0f), vec3(0.08f, 0.24f, 0.08f), kTrunk);
+    Part(s, "trunk", MeshKind::Cylinder, vec3(0.0f, 0.12f, 0.0f), vec3(0.08f, 0.24f, 0.08f),
+         kTrunk);
     Part(s, "crown", MeshKind::Sphere, vec3(0.0f, 0.4f, 0.0f), vec3(0.38f), c);
 }
 
@@ -107,7 +109,8 @@ void Flowers(const Site& s, unsigned c) {
     const vec2 spots[] = {{-0.06f, 0.0f}, {0.05f, 0.05f}, {0.02f, -0.06f}};
     int i = 0;
     for (const vec2& p : spots) {
-        Part(s, "stem", MeshKind::Cylinder, vec3(p.x, 0.03f, p.y), vec3(0.015f, 0.06f, 0.015f), kGrass);
+        Part(s, "stem", MeshKind::Cylinder, vec3(p.x, 0.03f, p.y), vec3(0.015f, 0.06f, 0.015f),
+             kGrass);
         Part(s, "flower", MeshKind::Sphere, vec3(p.x, 0.07f, p.y), vec3(0.06f),
              i++ == 0 ? c : kFlowers[i % 4]);
     }
@@ -251,12 +254,14 @@ void Hall(const Site& s, unsigned c) {
              vec3(0.18f, 0.1f, 0.42f), kFactoryDark, vec3(0.0f, 0.0f, 30.0f));
     }
     for (float x : {-0.18f, 0.0f, 0.18f}) {
-        Part(s, "window", MeshKind::Box, vec3(x, 0.26f, -0.22f), vec3(0.1f, 0.08f, 0.02f), 0x4FC3F7);
+        Part(s, "window", MeshKind::Box, vec3(x, 0.26f, -0.22f), vec3(0.1f, 0.08f, 0.02f),
+             0x4FC3F7);
     }
 }
 
 void Chimney(const Site& s, unsigned c) {
-    Part(s, "chimney", MeshKind::Cylinder, vec3(0.0f, 0.35f, 0.0f), vec3(0.12f, 0.7f, 0.12f), kMetal);
+    Part(s, "chimney", MeshKind::Cylinder, vec3(0.0f, 0.35f, 0.0f), vec3(0.12f, 0.7f, 0.12f),
+         kMetal);
     Part(s, "band", MeshKind::Cylinder, vec3(0.0f, 0.62f, 0.0f), vec3(0.13f, 0.06f, 0.13f), c);
 }
 
@@ -303,13 +308,16 @@ void Pond(const Site& s, unsigned c) {
 
 void Reeds(const Site& s, unsigned c) {
     for (float x : {-0.04f, 0.0f, 0.05f}) {
-        Part(s, "reed", MeshKind::Cylinder, vec3(x, 0.14f, x * 0.5f), vec3(0.025f, 0.28f, 0.025f), c);
+        Part(s, "reed", MeshKind::Cylinder, vec3(x, 0.14f, x * 0.5f), vec3(0.025f, 0.28f, 0.025f),
+             c);
     }
-    Part(s, "cattail", MeshKind::Cylinder, vec3(0.0f, 0.3f, 0.0f), vec3(0.04f, 0.07f, 0.04f), kDoor);
+    Part(s, "cattail", MeshKind::Cylinder, vec3(0.0f, 0.3f, 0.0f), vec3(0.04f, 0.07f, 0.04f),
+         kDoor);
 }
 
 void Lily(const Site& s, unsigned c) {
-    Part(s, "lily", MeshKind::Cylinder, vec3(0.0f, 0.045f, 0.0f), vec3(0.14f, 0.01f, 0.14f), kSprout);
+    Part(s, "lily", MeshKind::Cylinder, vec3(0.0f, 0.045f, 0.0f), vec3(0.14f, 0.01f, 0.14f),
+         kSprout);
     Part(s, "bloom", MeshKind::Sphere, vec3(0.0f, 0.07f, 0.0f), vec3(0.05f), c);
 }
 
@@ -321,21 +329,36 @@ struct PartMaker {
 
 // The parts library.
 const PartMaker kParts[] = {
-    {"pine", Pine, kLeaf},          {"roundTree", RoundTree, kRoundLeaf},
-    {"bush", Bush, kRoundLeaf},     {"rock", Rock, kStone},
-    {"stone", Stone, kStone},       {"tuft", Tuft, kGrass},
-    {"flowers", Flowers, kFlowers[0]}, {"field", Field, kField},
-    {"rows", Rows, kField},         {"barn", Barn, kBarn},
-    {"silo", Silo, kWall},          {"fence", Fence, kFence},
-    {"house", House, kRoof},        {"tank", Tank, kWater},
-    {"tower", Tower, kWater},       {"pipe", Pipe, kMetal},
-    {"tractor", Tractor, kTractor}, {"trailer", Trailer, kDoor},
-    {"pole", Pole, kPower},         {"wires", Wires, kWire},
-    {"turbine", Turbine, kPower},   {"workshop", Workshop, kFactory},
-    {"hall", Hall, kFactory},       {"chimney", Chimney, kRoof},
-    {"smokingChimney", SmokingChimney, kRoof}, {"car", Car, kVehicle},
-    {"bus", Bus, kBus},             {"road", Road, kRoad},
-    {"pond", Pond, kWater},         {"reeds", Reeds, kReed},
+    {"pine", Pine, kLeaf},
+    {"roundTree", RoundTree, kRoundLeaf},
+    {"bush", Bush, kRoundLeaf},
+    {"rock", Rock, kStone},
+    {"stone", Stone, kStone},
+    {"tuft", Tuft, kGrass},
+    {"flowers", Flowers, kFlowers[0]},
+    {"field", Field, kField},
+    {"rows", Rows, kField},
+    {"barn", Barn, kBarn},
+    {"silo", Silo, kWall},
+    {"fence", Fence, kFence},
+    {"house", House, kRoof},
+    {"tank", Tank, kWater},
+    {"tower", Tower, kWater},
+    {"pipe", Pipe, kMetal},
+    {"tractor", Tractor, kTractor},
+    {"trailer", Trailer, kDoor},
+    {"pole", Pole, kPower},
+    {"wires", Wires, kWire},
+    {"turbine", Turbine, kPower},
+    {"workshop", Workshop, kFactory},
+    {"hall", Hall, kFactory},
+    {"chimney", Chimney, kRoof},
+    {"smokingChimney", SmokingChimney, kRoof},
+    {"car", Car, kVehicle},
+    {"bus", Bus, kBus},
+    {"road", Road, kRoad},
+    {"pond", Pond, kWater},
+    {"reeds", Reeds, kReed},
     {"lily", Lily, kFlowers[0]},
 };
 

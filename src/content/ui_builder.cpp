@@ -60,7 +60,8 @@ void BuildUi(SceneContext& context) {
 
     std::vector<std::string> tileTypes;
     for (const ElementDef& def : context.data.elements) tileTypes.push_back(def.tileType);
-    if (Engine* engine = scene.engine()) ui_kit::AddGameSprites(*engine, context.data.looks, tileTypes);
+    if (Engine* engine = scene.engine())
+        ui_kit::AddGameSprites(*engine, context.data.looks, tileTypes);
 
     Canvas& canvas = CreateCanvas(scene, "Canvas", RenderMode::ScreenSpaceCamera);
     if (CameraManager* camera = context.camera.get()) canvas.worldCamera = camera->mainCam;
@@ -86,7 +87,8 @@ void BuildUi(SceneContext& context) {
     for (size_t i = 0; i < context.data.elements.size() && i < merge.allElementList.size(); ++i) {
         const ElementDef& def = context.data.elements[i];
         if (def.unlockable)
-            merge.allElementList[i].unlockSprite = ui_kit::LookOf(context.data.looks, def.tileType).sprite;
+            merge.allElementList[i].unlockSprite =
+                ui_kit::LookOf(context.data.looks, def.tileType).sprite;
     }
 
     // One name per state; the name picture writes it on a ribbon.

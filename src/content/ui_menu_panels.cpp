@@ -60,11 +60,11 @@ void BuildMainPanel(UiParts& parts) {
                                     glm::vec2(0.0f, 75.0f), glm::vec2(720.0f, 140.0f));
     Image& completeImage = AddImage(complete.gameObject(), sn::kRoundedRect, UiColor(kGreen), true);
     completeImage.raycastTarget = false;
-    Label(scene, "Title", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, 25.0f), glm::vec2(680.0f, 70.0f),
-          "Campaign complete!", 54.0f, UiColor(0xFFFFFF), true);
-    ui.campaignCompleteTxt =
-        Ref<Text>(&Label(scene, "campaignCompleteTxt", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, -35.0f),
-                         glm::vec2(680.0f, 50.0f), "", 36.0f, UiColor(0xFFFFFF)));
+    Label(scene, "Title", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, 25.0f),
+          glm::vec2(680.0f, 70.0f), "Campaign complete!", 54.0f, UiColor(0xFFFFFF), true);
+    ui.campaignCompleteTxt = Ref<Text>(
+        &Label(scene, "campaignCompleteTxt", complete.gameObject().transform(), kCentre,
+               glm::vec2(0.0f, -35.0f), glm::vec2(680.0f, 50.0f), "", 36.0f, UiColor(0xFFFFFF)));
     ui.campaignCompletePanel = Ref<GameObject>(&complete.gameObject());
     complete.gameObject().SetActive(false);
 
@@ -172,8 +172,8 @@ void BuildSettingsPanel(UiParts& parts) {
         ui.*toggle.field = Ref<Text>(&caption);
     }
 
-    Label(scene, "Version", card.transform(), kBottom, glm::vec2(0.0f, 70.0f), glm::vec2(700.0f, 50.0f),
-          "hexland " HEXLAND_VERSION, 32.0f, UiColor(kMuted), false);
+    Label(scene, "Version", card.transform(), kBottom, glm::vec2(0.0f, 70.0f),
+          glm::vec2(700.0f, 50.0f), "hexland " HEXLAND_VERSION, 32.0f, UiColor(kMuted), false);
 
     Button& close = IconButton(scene, "OnClickCloseSettings", card.transform(), kTopRight,
                                glm::vec2(-75.0f, -75.0f), 120.0f, sn::kCross, kRed, 0xFFFFFF);

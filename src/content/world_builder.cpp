@@ -76,7 +76,8 @@ void BuildCameraRig(SceneContext& context, const MapFrame& frame) {
     GameObject& menu = scene.CreateObject("mainMenuCamTransform");
     menu.transform().SetLocalPosition(frame.firstAreaCentre + tuning.menuCameraOffset);
     menu.transform().SetLocalEulerAngles(tuning.menuCameraEuler);
-    // The view above stands for the first area; the menu of a later level moves it over that level's area.
+    // The view above stands for the first area; the menu of a later level moves it over that
+    // level's area.
     menu.AddComponent<MenuViewPlacer>(tuning.menuCameraOffset - tuning.playCameraOffset);
     GameObject& play = scene.CreateObject("normalPlayCamTransform");
     play.transform().SetLocalPosition(frame.firstAreaCentre + tuning.playCameraOffset);
@@ -178,16 +179,17 @@ void BuildLandLooks(SceneContext& context, float radius) {
         const unsigned ground = PlainColour(looks, type);
         const PartList* parts = PlainParts(looks, type);
         const float top = PlainTop(looks, type);
-        merge.unLockedTilesList.emplace_back(&Look(scene, radius, name, type, ground, parts, {}, top));
+        merge.unLockedTilesList.emplace_back(
+            &Look(scene, radius, name, type, ground, parts, {}, top));
         merge.lockedTilesList.emplace_back(
             &Look(scene, radius, "Locked" + name, type, ground, parts, locked, top));
     }
     // Every element land can be authored in an area, so each has a locked look.
     for (const Element& element : merge.allElementList) {
         if (element.tileType == TileType::NONE || element.tileType == TileType::Water) continue;
-        merge.lockedTilesList.emplace_back(&Look(scene, radius, "Locked" + TileTypeName(element.tileType),
-                                                 element.tileType, looks.plain[0],
-                                                 ElementParts(looks, element.tileType, 0), locked));
+        merge.lockedTilesList.emplace_back(
+            &Look(scene, radius, "Locked" + TileTypeName(element.tileType), element.tileType,
+                  looks.plain[0], ElementParts(looks, element.tileType, 0), locked));
     }
     merge.prvlockedAreaPrefab = &Look(scene, radius, "EarlierArea", TileType::NONE, looks.earlier);
     merge.lockedAreaPrefab = &Look(scene, radius, "LaterArea", TileType::NONE, looks.later);

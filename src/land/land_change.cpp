@@ -122,7 +122,8 @@ void MergeGamePlay::ChangeLandNow(TileType tileType, TileInformation& tileInfo, 
             if (!newVisual) return;  // a later change took over, and rests the look itself
             if (MergeGamePlay* game = self.live()) game->liftedFrom_.erase(oldVisual.get());
             Show(newVisual);
-            if (oldVisual.get()) newVisual->transform().SetPosition(oldVisual->transform().position());
+            if (oldVisual.get())
+                newVisual->transform().SetPosition(oldVisual->transform().position());
             RetireOlderLooks(*owner, hexagonObject, newVisual);
             tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);
         });

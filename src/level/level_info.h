@@ -18,8 +18,8 @@ class LevelInfo : public Component {
 public:
     static inline InstanceSlot<LevelInfo> instance;  // latest wins, set when the copy is created
 
-    int elmentsInLevel = 1;                          // final items the level asks for
-    int cardsPerStar = 10;                           // money per star of this level
+    int elmentsInLevel = 1;  // final items the level asks for
+    int cardsPerStar = 10;   // money per star of this level
     // The elements this level plays, by ID and in order, where unlocked; empty:
     // the unlocked elements in element order.
     std::vector<int> levelElementIDs;
@@ -32,7 +32,7 @@ public:
     // (x, z); the camera keeps its own bounds when there are none.
     bool hasPanBounds = false;
     glm::vec2 panMin{0.0f}, panMax{0.0f};
-    int levelCurrent = 0;             // the saved level, read at the first frame
+    int levelCurrent = 0;  // the saved level, read at the first frame
     Ref<MergeGamePlay> _mergeGamePlay;
     // The map's hexagon circumradius: the colliders of the current area's
     // hexagons are fitted to it (the hexagon objects themselves are unscaled).

@@ -75,10 +75,7 @@ void ItemController::OnMouseUp() {
             if (CameraManager* camera = CameraOf(*game)) camera->ToggleControlCam(true, false);
         }
     } else if (isDraging) {
-        engine()
-            .Get<Tweens>()
-            .LocalMove(gameObject(), initialLocalPos, 0.1f)
-            .SetEase(Ease::Linear);
+        engine().Get<Tweens>().LocalMove(gameObject(), initialLocalPos, 0.1f).SetEase(Ease::Linear);
         game->ToggleSelectItem(false, *this);
         ToggleShape(true, true);
         game->DestroyFinalItem(currentTileInfo.get(), false);

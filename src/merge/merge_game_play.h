@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "merge/tile_list.h"
 #include "model/element.h"
 #include "model/instance_slot.h"
 #include "model/tile_type.h"
-#include "merge/tile_list.h"
 #include "platform/core/engine.h"
 
 namespace hex {
@@ -27,24 +27,24 @@ class TileInformation;
 class UIController;
 
 class MergeGamePlay : public Component {
-  public:
+public:
     // The controller of the loaded scene (latest wins).
     static inline InstanceSlot<MergeGamePlay> instance;
 
     // Authored values and templates.
-    float neighborChangeSpeed = 6.0f;          // growth of the spread detector, scale units per second
-    glm::vec3 offsetFinalItemOverLand{0.0f};   // from a hexagon to its hovering final item
-    Ref<GameObject> landDetectorPrefab;        // the land detector template
-    int upgradeElementPriceRate = 50;          // price growth of card upgrades
-    std::vector<Element> allElementList;       // every element
-    std::vector<int> levelElementIDs;          // the level's own choice of elements (see LevelInfo)
+    float neighborChangeSpeed = 6.0f;  // growth of the spread detector, scale units per second
+    glm::vec3 offsetFinalItemOverLand{0.0f};  // from a hexagon to its hovering final item
+    Ref<GameObject> landDetectorPrefab;       // the land detector template
+    int upgradeElementPriceRate = 50;         // price growth of card upgrades
+    std::vector<Element> allElementList;      // every element
+    std::vector<int> levelElementIDs;         // the level's own choice of elements (see LevelInfo)
     std::vector<Ref<MergePositionController>> mergePosControllerList;  // the slots in board order
     std::vector<Ref<ItemController>> allItemAvailableList;             // not read by the game
-    Ref<GameObject> itemHolderTransform;       // parent of items resting in slots
-    Ref<GameObject> selectedItemTransform;     // parent of the dragged item, drawn on top
-    glm::vec3 offsetLastItemUI{0.0f};          // a last item's offset from its slot
-    Ref<TileData> lockedAreaPrefab;            // a hexagon of a later area
-    Ref<TileData> prvlockedAreaPrefab;         // a never-changed hexagon of an earlier area
+    Ref<GameObject> itemHolderTransform;           // parent of items resting in slots
+    Ref<GameObject> selectedItemTransform;         // parent of the dragged item, drawn on top
+    glm::vec3 offsetLastItemUI{0.0f};              // a last item's offset from its slot
+    Ref<TileData> lockedAreaPrefab;                // a hexagon of a later area
+    Ref<TileData> prvlockedAreaPrefab;             // a never-changed hexagon of an earlier area
     std::vector<Ref<TileData>> lockedTilesList;    // locked looks of the current area, by type
     std::vector<Ref<TileData>> unLockedTilesList;  // plain and water land, by type
     std::vector<Ref<TileData>> peopleHexaList;     // plain land with people on it
@@ -62,27 +62,27 @@ class MergeGamePlay : public Component {
     int numberOfItemInMergeTutorial = 3;       // guided merges still to show; counts down
 
     // Run-time state.
-    bool isMergeGameOn = false;                // play is running
-    Ref<GameObject> _currentFinalObject;       // the final item hovering over land
-    std::vector<int> _currentElementIDList;    // the level's element IDs, one per final item
+    bool isMergeGameOn = false;                       // play is running
+    Ref<GameObject> _currentFinalObject;              // the final item hovering over land
+    std::vector<int> _currentElementIDList;           // the level's element IDs, one per final item
     std::vector<int> _indexElementIDToStopCheckList;  // entries that have spawned out
     std::vector<int> _indexElementIDToUseList;        // entries base items are drawn from
-    TileList _tilesList;                       // the current area's hexagons (the level's list)
+    TileList _tilesList;  // the current area's hexagons (the level's list)
     int _numberOfElementToWin = 0;
     int _currenNumberOfElementToWin = 0;
     Ref<TileInformation> _currenTileInfoToChangeLand;  // target of the pending land change
     Ref<ItemController> _itemControllerToChangeLand;   // the last item released over it
     TileType _currentTileTypeToChangeLand = TileType::NONE;
-    bool _canHoldNewItem = true;               // no item is held
+    bool _canHoldNewItem = true;                                  // no item is held
     std::vector<Ref<TileInformation>> _currentNeighborsTileInfo;  // hexagons the preview lit
     float _currentDetectorLandSize = 0.0f;
     bool canDragItems = true;
-    bool playerDragingItem = false;            // an item is being dragged now
+    bool playerDragingItem = false;  // an item is being dragged now
     Ref<GameObject> _arrow;
-    int mergeTutorialItemId = 0;               // chain index of the guided merge's items
-    bool isDropFinalItemTutorialDone = true;   // false while the drop guide is pending
+    int mergeTutorialItemId = 0;                        // chain index of the guided merge's items
+    bool isDropFinalItemTutorialDone = true;            // false while the drop guide is pending
     Ref<GameObject> currentConfirmedTileInfoTransform;  // the hexagon confirmed last
-    bool tutorialFillPos = false;              // the tutorial board has been laid out
+    bool tutorialFillPos = false;                       // the tutorial board has been laid out
     int moneyPerStarCurrentLevel = 0;
 
     MergeGamePlay() = default;
@@ -184,11 +184,12 @@ class MergeGamePlay : public Component {
     // The level's hexagons (the level object's list once the level is set up).
     std::vector<Ref<TileInformation>>& tiles() { return *_tilesList; }
 
-  private:
+private:
     Sequence SaveLandsCor();
     void StartPlayButtonTutorial();
 
-    std::vector<TileType> reportedElementLevels_;  // elements whose stored level was too high, told once
+    std::vector<TileType>
+        reportedElementLevels_;  // elements whose stored level was too high, told once
     // Looks on their way up in a lift-and-replace change, with the height each rose from.
     std::unordered_map<const GameObject*, float> liftedFrom_;
 };

@@ -32,7 +32,7 @@ void MergeGamePlay::Start() {
         const int64_t state = std::max<int64_t>(GamePreferences::GetState(), 0);
         const int start = GetUnlockElementPercentage();
         const int step = engine().random().RangeExclusive(static_cast<int>(50 / (state + 1)),
-                                                                   static_cast<int>(60 / (state + 1)));
+                                                          static_cast<int>(60 / (state + 1)));
         int end = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(start) + step, 100));
         // The first level of the game always unlocks, so the card panel is met early.
         if (state == 0 && GamePreferences::GetLevel() == 0) end = 100;

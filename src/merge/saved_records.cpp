@@ -42,9 +42,11 @@ void MergeGamePlay::Awake() {
     // says they were never done (a damaged save) would hold the board to the
     // guide's element and the play button to a card tab that needs them, so
     // they count as done. Mended here, before any first-frame call reads it.
-    if (!IsMergeTutorialDone() && (GamePreferences::GetLevel() != 0 || GamePreferences::GetState() != 0)) {
-        Log::Write("The saved game is past the first level but the guided merges are not marked done; "
-                   "they count as done");
+    if (!IsMergeTutorialDone() &&
+        (GamePreferences::GetLevel() != 0 || GamePreferences::GetState() != 0)) {
+        Log::Write(
+            "The saved game is past the first level but the guided merges are not marked done; "
+            "they count as done");
         SetMergeTutorialDone();
     }
 }

@@ -15,7 +15,7 @@ class TileInformation;
 // it lets the controller keep the compiler's copy constructor, which cannot
 // forget a field.
 class TileList {
-  public:
+public:
     using List = std::vector<Ref<TileInformation>>;
 
     TileList() = default;
@@ -43,7 +43,7 @@ class TileList {
     friend bool operator==(const TileList& list, const List* other) { return list.get() == other; }
     friend bool operator==(const TileList& a, const TileList& b) { return a.get() == b.get(); }
 
-  private:
+private:
     List own_;
     List* shared_ = nullptr;
 };

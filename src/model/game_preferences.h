@@ -30,13 +30,13 @@ public:
     GamePreferences() = delete;
 
     // Key strings of the store; never changed at run time.
-    static inline const std::string level = "level";                      // current level index
-    static inline const std::string stateID = "stateID";                  // current state index
-    static inline const std::string levelRetry = "retrylevel";            // unused retry counter
-    static inline const std::string vibration = "vibration";              // haptics on (1) or off
-    static inline const std::string sound = "sound";                      // sound on (1) or off
-    static inline const std::string fpsCounter = "fpsCounter";            // frame counter shown (1) or not
-    static inline const std::string keys = "keys";                        // declared, never stored
+    static inline const std::string level = "level";            // current level index
+    static inline const std::string stateID = "stateID";        // current state index
+    static inline const std::string levelRetry = "retrylevel";  // unused retry counter
+    static inline const std::string vibration = "vibration";    // haptics on (1) or off
+    static inline const std::string sound = "sound";            // sound on (1) or off
+    static inline const std::string fpsCounter = "fpsCounter";  // frame counter shown (1) or not
+    static inline const std::string keys = "keys";              // declared, never stored
     static inline const std::string randomPrices = "randomPrices";        // declared, never stored
     static inline const std::string coins = "coins";                      // the player's coins
     static inline const std::string sfxVolume = "sfxVolume";              // unused effects volume

@@ -40,7 +40,9 @@ struct HexCoord {
     }
 
     // Half a hexagon's width on odd rows: how far the row is shifted to +x.
-    static constexpr float RowShiftX(int row, float sizeX) { return (row & 1) ? sizeX * 0.5f : 0.0f; }
+    static constexpr float RowShiftX(int row, float sizeX) {
+        return (row & 1) ? sizeX * 0.5f : 0.0f;
+    }
 
     // The centre on the ground plane of a grid whose first hexagon sits at
     // (originX, originZ), with hexagons sizeX apart in a row and rows sizeZ apart.
@@ -53,15 +55,19 @@ struct HexCoord {
 
     // The cell whose centre is nearest to (x, z): the nearest row first, then
     // the nearest column of that row.
-    static HexCoord Nearest(float x, float z, float originX, float originZ, float sizeX, float sizeZ) {
+    static HexCoord Nearest(float x, float z, float originX, float originZ, float sizeX,
+                            float sizeZ) {
         const int row = static_cast<int>(std::lround((z - originZ) / sizeZ));
-        const int column = static_cast<int>(std::lround((x - originX - RowShiftX(row, sizeX)) / sizeX));
+        const int column =
+            static_cast<int>(std::lround((x - originX - RowShiftX(row, sizeX)) / sizeX));
         return {column, row};
     }
 
-    friend constexpr bool operator==(HexCoord a, HexCoord b) { return a.column == b.column && a.row == b.row; }
+    friend constexpr bool operator==(HexCoord a, HexCoord b) {
+        return a.column == b.column && a.row == b.row;
+    }
 
-  private:
+private:
     static constexpr int Abs(int v) { return v < 0 ? -v : v; }
 };
 

@@ -149,7 +149,8 @@ std::string GamePreferences::LocaleDecimalSeparator(const std::string& locale) {
         const char* named = std::getenv("LC_ALL");
         if (!named || !*named) named = std::getenv("LC_NUMERIC");
         if (!named || !*named) named = std::getenv("LANG");
-        Log::Write("Numbers: the locale " + (locale.empty() ? std::string(named ? named : "") : locale) +
+        Log::Write("Numbers: the locale " +
+                   (locale.empty() ? std::string(named ? named : "") : locale) +
                    " is not installed; numbers are written with a decimal point");
         return ".";
     }

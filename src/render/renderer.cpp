@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
@@ -136,12 +136,14 @@ bool Renderer::EnsureFrameImage(int width, int height) {
             gl::BindRenderbuffer(GL_RENDERBUFFER, p.msColor);
             gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
             gl::BindRenderbuffer(GL_RENDERBUFFER, p.msDepth);
-            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
-                                               height);
+            gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24,
+                                               width, height);
             gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
             gl::BindFramebuffer(GL_FRAMEBUFFER, p.msFramebuffer);
-            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.msColor);
-            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.msDepth);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                        p.msColor);
+            gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                        p.msDepth);
             if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 // Drawn without, as before: the game looks a little rougher, nothing more.
                 Log::Write("Renderer: multisampling is not available; drawing without it");

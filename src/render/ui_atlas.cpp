@@ -11,7 +11,8 @@ namespace {
 // pictures start on: the smaller mip levels then never mix neighbours.
 constexpr int kPadding = 8;
 constexpr int kMipLevels = 3;
-static_assert(kPadding % (1 << kMipLevels) == 0, "pictures must start on the grid of the smallest mip level");
+static_assert(kPadding % (1 << kMipLevels) == 0,
+              "pictures must start on the grid of the smallest mip level");
 
 int RoundUp(int v) {
     return (v + kPadding - 1) / kPadding * kPadding;
@@ -31,7 +32,8 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& rgba, int w, int h) {
                 };
                 const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
                                 at(2 * x + 1, 2 * y + 1);
-                out[(static_cast<size_t>(y) * hw + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+                out[(static_cast<size_t>(y) * hw + x) * 4 + c] =
+                    static_cast<uint8_t>((sum + 2) / 4);
             }
         }
     }
@@ -80,7 +82,8 @@ void UiAtlas::NewPage() {
     // Every level starts empty; pictures fill their own blocks of each level.
     for (int level = 0; level <= kMipLevels; ++level) {
         const int side = kPageSize >> level;
-        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       nullptr);
     }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -120,8 +123,8 @@ AtlasRegion UiAtlas::Insert(int width, int height, const uint8_t* rgba, bool* ok
         block = HalfSize(block, w, h);
         w /= 2;
         h /= 2;
-        gl::TexSubImage2D(GL_TEXTURE_2D, level, x >> level, y >> level, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                          block.data());
+        gl::TexSubImage2D(GL_TEXTURE_2D, level, x >> level, y >> level, w, h, GL_RGBA,
+                          GL_UNSIGNED_BYTE, block.data());
     }
     *ok = true;
     const float size = static_cast<float>(kPageSize);

@@ -224,7 +224,8 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
         const bool topLevel = level >= 2;
         if (topLevel || GamePreferences::GetGameCoins() < _currentUpgradeElementPrice) {
             Log::Write(std::string("The guided first upgrade cannot be confirmed (") +
-                       (topLevel ? "the element is at its top level" : "too few coins") + "); it ends here");
+                       (topLevel ? "the element is at its top level" : "too few coins") +
+                       "); it ends here");
             merge->SetCardTutorialDone();
             merge->ToggleMergeTutorialHand(false);
         }

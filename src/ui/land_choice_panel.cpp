@@ -13,10 +13,7 @@ void UIController::ToggleLandChoice(bool enable) {
     panel->SetActive(enable);
     if (!enable) return;
     panel->transform().SetLocalScale(glm::vec3(0.0f));
-    engine()
-        .Get<Tweens>()
-        .Scale(*panel, glm::vec3(1.0f), 0.2f)
-        .SetEase(Ease::Linear);
+    engine().Get<Tweens>().Scale(*panel, glm::vec3(1.0f), 0.2f).SetEase(Ease::Linear);
 }
 
 }  // namespace hex

@@ -6,10 +6,10 @@
 #include "level/level_generator.h"
 #include "level/level_info.h"
 #include "model/game_preferences.h"
-#include "services/analytics.h"
-#include "services/game_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
+#include "services/analytics.h"
+#include "services/game_manager.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_helpers.h"
 

@@ -146,11 +146,14 @@ void UIController::Shake(GameObject& object) {
     rect->SetAnchoredPosition(rest);
     Ref<RectTransform> target(rect);
     tweens
-        .Punch([target] { return target ? glm::vec3(target->anchoredPosition(), 0.0f) : glm::vec3(0.0f); },
-               [target](glm::vec3 v) {
-                   if (RectTransform* r = target.live()) r->SetAnchoredPosition(glm::vec2(v));
-               },
-               glm::vec3(kShakeDistance, 0.0f, 0.0f), kShakeTime, 10, 1.0f)
+        .Punch(
+            [target] {
+                return target ? glm::vec3(target->anchoredPosition(), 0.0f) : glm::vec3(0.0f);
+            },
+            [target](glm::vec3 v) {
+                if (RectTransform* r = target.live()) r->SetAnchoredPosition(glm::vec2(v));
+            },
+            glm::vec3(kShakeDistance, 0.0f, 0.0f), kShakeTime, 10, 1.0f)
         .SetTarget(object);
 }
 

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/tile_type.h"
 #include "model/instance_slot.h"
+#include "model/tile_type.h"
 #include "platform/core/engine.h"
 #include "ui/click_action.h"
 
@@ -43,12 +43,12 @@ public:
     Ref<GameObject> endOfAreaWinPanel;    // end of level
     Ref<GameObject> cardGamepanel;        // the element cards
     Ref<GameObject> UnlockNewElementPanel;
-    Ref<GameObject> shopPanel;            // present; no operation shows it
-    Ref<GameObject> endOfStatePanel;      // present; no operation shows it
-    Ref<Text> titleTxt;                   // present; no operation writes it
-    Ref<GameObject> canvasOverlay;        // flying stars are created under it
-    std::vector<Ref<Text>> areaTxtList;   // each shows "Area N"
-    Ref<Image> stateImage;                // the state's name picture
+    Ref<GameObject> shopPanel;                // present; no operation shows it
+    Ref<GameObject> endOfStatePanel;          // present; no operation shows it
+    Ref<Text> titleTxt;                       // present; no operation writes it
+    Ref<GameObject> canvasOverlay;            // flying stars are created under it
+    std::vector<Ref<Text>> areaTxtList;       // each shows "Area N"
+    Ref<Image> stateImage;                    // the state's name picture
     std::vector<std::string> statesNameList;  // one name per state, written on the name picture
     Ref<GameObject> campaignCompletePanel;    // on the main page once the campaign was completed
     Ref<Text> campaignCompleteTxt;            // its second line: the pass being played
@@ -162,7 +162,9 @@ public:
     int startEolUnlockElementPercentage() const { return _startEolUnlockElementPercentage; }
     int endEolUnlockElementPercentage() const { return _endEolUnlockElementPercentage; }
     TileType tileTypeToUnlock() const { return _tileTypeToUnlock; }
-    const Ref<UpgradeElementButton>& currentUpgradeElement() const { return _currentUpgradeElement; }
+    const Ref<UpgradeElementButton>& currentUpgradeElement() const {
+        return _currentUpgradeElement;
+    }
 
 private:
     Sequence StartTheGameCoRoutine();

@@ -35,8 +35,9 @@ TEST(CampaignTest, TheShippedContentIsACampaignOfSixStatesAndFortyLevels) {
         for (const content::AreaDef& area : state.map.areas) {
             EXPECT_GE(area.hexes.size(), 20u) << area.name;
             EXPECT_LE(area.hexes.size(), 60u) << area.name;
-            const auto land = std::count_if(area.hexes.begin(), area.hexes.end(),
-                                            [](const content::HexDef& h) { return h.type != "Water"; });
+            const auto land =
+                std::count_if(area.hexes.begin(), area.hexes.end(),
+                              [](const content::HexDef& h) { return h.type != "Water"; });
             EXPECT_GE(land, 12) << area.name << ": land to claim";
         }
         levels += state.levels.size();
@@ -87,7 +88,8 @@ TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
     EXPECT_EQ(host.engine().Get<Store>().GetInt("level", -1), 0);
     EXPECT_EQ(host.engine().Get<Store>().GetInt("stateID", -1),
               static_cast<int>(report.levels.back().state) + 1);
-    EXPECT_NE(table.str().find("every element unlocked by level"), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("every element unlocked by level"), std::string::npos)
+        << table.str();
 }
 
 // Panning stays over the map of the state being played, not the first state's.

@@ -23,7 +23,9 @@ namespace {
 // A script that stores a random damaged mix, reloads and lets the bot play.
 std::string DamagedSaveScript(unsigned seed) {
     std::mt19937 random(seed);
-    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; };
+    auto chance = [&](double p) {
+        return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p;
+    };
     auto pick = [&](const std::vector<long long>& values) {
         return values[std::uniform_int_distribution<size_t>(0, values.size() - 1)(random)];
     };
@@ -48,14 +50,14 @@ std::string DamagedSaveScript(unsigned seed) {
     }
     for (int type = 0; type <= 13; ++type) {
         if (chance(0.3)) {
-            script << "set-int element_" << type << "_level_ " << pick({-9, -1, 0, 1, 2, 3, 7, 2147483647})
-                   << "\n";
+            script << "set-int element_" << type << "_level_ "
+                   << pick({-9, -1, 0, 1, 2, 3, 7, 2147483647}) << "\n";
         }
     }
     for (int hexagon = 1; hexagon < 40; ++hexagon) {
         if (chance(0.1)) {
-            script << "set-int state_0_hexagon_id_" << hexagon << "type_ " << pick({-1, 0, 1, 2, 5, 12, 13, 99})
-                   << "\n";
+            script << "set-int state_0_hexagon_id_" << hexagon << "type_ "
+                   << pick({-1, 0, 1, 2, 5, 12, 13, 99}) << "\n";
         }
     }
     script << "reload\nframes 3\nbot 3\n";

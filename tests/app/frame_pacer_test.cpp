@@ -11,7 +11,9 @@ namespace {
 using Clock = FramePacer::Clock;
 using std::chrono::milliseconds;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 TEST(FramePacer, FramesFallDueOnTheirOwnBeatDespiteLateWakeUps) {
     FramePacer pacer;

@@ -14,7 +14,8 @@ namespace {
 
 TEST(NewElementPanel, NamesTheUnlockedElement) {
     // The first-unlock scenario up to the moment the panel shows.
-    std::ifstream file(std::string(HEXLAND_SOURCE_DIR) + "/tests/scenarios/first_unlock_new_element.hex");
+    std::ifstream file(std::string(HEXLAND_SOURCE_DIR) +
+                       "/tests/scenarios/first_unlock_new_element.hex");
     std::stringstream whole;
     whole << file.rdbuf();
     const std::string text = whole.str();

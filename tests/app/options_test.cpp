@@ -12,9 +12,10 @@ namespace {
 TEST(Options, ReadsEveryKindOfValue) {
     Options o;
     std::string error;
-    ASSERT_TRUE(ParseOptions({"--window", "720x1280", "--display", "1", "--seed", "42", "--save", "s.db",
-                              "--screenshot", "p.png", "--after", "2.5", "--fullscreen", "--msaa", "8"},
-                             &o, &error))
+    ASSERT_TRUE(
+        ParseOptions({"--window", "720x1280", "--display", "1", "--seed", "42", "--save", "s.db",
+                      "--screenshot", "p.png", "--after", "2.5", "--fullscreen", "--msaa", "8"},
+                     &o, &error))
         << error;
     EXPECT_EQ(o.windowWidth, 720);
     EXPECT_EQ(o.windowHeight, 1280);
@@ -46,7 +47,8 @@ TEST(Options, RefusesABadLineInOneLine) {
         {{"--msaa", "3"}, "--msaa needs 0, 2, 4 or 8 samples, not '3'"},
         {{"--seed", "1e3"}, "--seed needs a whole number from 0, not '1e3'"},
         {{"--after", "nan"}, "--after needs seconds from 0 to 3600, not 'nan'"},
-        {{"--headless", "--screenshot", "p.png"}, "--screenshot needs the window (drop --headless)"},
+        {{"--headless", "--screenshot", "p.png"},
+         "--screenshot needs the window (drop --headless)"},
         {{"--script", "a", "--replay", "b"}, "--script and --replay cannot be used together"},
         {{"--fly"}, "unknown option '--fly' (see --help)"},
         {{"--save", ""}, "--save needs the path of a file, not an empty one"},

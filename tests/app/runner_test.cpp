@@ -45,8 +45,9 @@ TEST(RunnerTest, TheFrameCounterOptionShowsTheCounterFromTheFirstFrame) {
         std::string error;
         ASSERT_TRUE(host.Start(config, &error)) << error;
         std::ostringstream out, err;
-        const std::string check = option ? "expect visible contains fpsCounter\nexpect store.fpsCounter == 1\n"
-                                         : "expect visible !contains fpsCounter\nexpect store !contains fpsCounter\n";
+        const std::string check =
+            option ? "expect visible contains fpsCounter\nexpect store.fpsCounter == 1\n"
+                   : "expect visible !contains fpsCounter\nexpect store !contains fpsCounter\n";
         EXPECT_EQ(RunScript(host, "frames 2\n" + check, out, err), 0) << err.str();
     }
 }
@@ -94,7 +95,8 @@ TEST(RunnerTest, InteractiveCommandsRunAsTheyAreRead) {
 
 TEST(RunnerTest, ARecordedRunReplaysToTheSameState) {
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("hexland-record-" + std::to_string(::getpid()) + ".jsonl")).string();
+                              ("hexland-record-" + std::to_string(::getpid()) + ".jsonl"))
+                                 .string();
     const char* script = "frames 2\ntap ui:startButton\nwait 2\ndrag slot:1 slot:2\nwait 0.5\n";
     nlohmann::json recorded;
     {

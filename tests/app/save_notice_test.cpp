@@ -64,7 +64,8 @@ TEST_F(SaveNoticeTest, ADamagedSaveIsNamedOnceAndGoesAtTheFirstPress) {
     EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
     std::string kept;
     for (const auto& entry : fs::directory_iterator(dir_)) {
-        if (entry.path().filename().string().rfind("save.db.damaged-", 0) == 0) kept = entry.path().filename();
+        if (entry.path().filename().string().rfind("save.db.damaged-", 0) == 0)
+            kept = entry.path().filename();
     }
     ASSERT_FALSE(kept.empty());
     EXPECT_NE(text.find(kept), std::string::npos) << text;

@@ -64,8 +64,10 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
         {"dump\nwait -1\n", "line 2: wait needs seconds from 0 to 1000000"},
         {"frames 2.5\n", "line 1: frames needs a whole number from 0 to 100000000"},
         {"press 12\n", "line 1: a target is X,Y, slot:N, hex:ID, ui:NAME or item:E:K, not '12'"},
-        {"tap item:0\n", "line 1: item:E:K[:M] needs an element ID, a chain step and an optional count from 1"},
-        {"tap item:0:1:0\n", "line 1: item:E:K[:M] needs an element ID, a chain step and an optional count from 1"},
+        {"tap item:0\n",
+         "line 1: item:E:K[:M] needs an element ID, a chain step and an optional count from 1"},
+        {"tap item:0:1:0\n",
+         "line 1: item:E:K[:M] needs an element ID, a chain step and an optional count from 1"},
         {"tap hex:0\n", "line 1: hex:ID needs a hexagon ID from 1"},
         {"drag slot:1 slot:2 0\n", "line 1: drag needs seconds above 0 and at most 3600"},
         {"set-int coins 99999999999\n", "line 1: set-int needs a 32-bit whole number"},
@@ -75,13 +77,16 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheFault) {
         {"bot\n", "line 1: usage: bot LEVELS"},
         {"bot 0\n", "line 1: bot needs a number of levels from 1 to 1000000"},
         {"tap 99999,99999\n",
-         "line 1: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not "
+         "line 1: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), "
+         "not "
          "'99999,99999'"},
         {"wait 1\ndrag 540,960 1080.5,960\n",
-         "line 2: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not "
+         "line 2: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), "
+         "not "
          "'1080.5,960'"},
         {"press -1,0\n",
-         "line 1: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), not '-1,0'"},
+         "line 1: a point X,Y lies on the 1080 x 1920 canvas (X from 0 to 1080, Y from 0 to 1920), "
+         "not '-1,0'"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -99,14 +104,19 @@ TEST(ScriptTest, ExpectationsCompareDumpValues) {
         const char* line;
         bool holds;
     } cases[] = {
-        {"expect store.level == 1", true},      {"expect store.coins >= 41", false},
-        {"expect store.coins < 41", true},      {"expect visible contains mainPanel", true},
+        {"expect store.level == 1", true},
+        {"expect store.coins >= 41", false},
+        {"expect store.coins < 41", true},
+        {"expect visible contains mainPanel", true},
         {"expect visible !contains inGamePanel", true},
-        {"expect board[1].item == 2", true},    {"expect board[0].item == null", true},
-        {"expect board[7].item == null", true}, {"expect texts.elementCompletedTxt == \"1/3\"", true},
+        {"expect board[1].item == 2", true},
+        {"expect board[0].item == null", true},
+        {"expect board[7].item == null", true},
+        {"expect texts.elementCompletedTxt == \"1/3\"", true},
         {"expect texts.areaTxtList[0] == \"Area 1\"", true},
         {"expect texts.upgradeElementButtonList[0].levelTMPRO == \"LVL2\"", true},
-        {"expect store contains coins", true},  {"expect store.missing == 0", false},
+        {"expect store contains coins", true},
+        {"expect store.missing == 0", false},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseLine(c.line, 9);

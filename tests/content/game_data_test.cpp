@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("hexland-data-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("hexland-data-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::copy(fs::path(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
     }
@@ -51,29 +52,39 @@ TEST_F(GameDataTest, FaultsNameTheFileThePlaceAndWhatWasExpected) {
         const char* text;
         const char* message;  // after the folder
     } cases[] = {
-        {"tuning.json", "{\"neighborChangeSpeed\": 6,\n \"oops\" }", "tuning.json: line 2, column 9: expected valid JSON"},
-        {"elements.json", R"({"elements": [{"name": "Trees", "tileType": "Tree", "chain": ["a"], "detectorSize": 3,
+        {"tuning.json", "{\"neighborChangeSpeed\": 6,\n \"oops\" }",
+         "tuning.json: line 2, column 9: expected valid JSON"},
+        {"elements.json",
+         R"({"elements": [{"name": "Trees", "tileType": "Tree", "chain": ["a"], "detectorSize": 3,
             "cardTitle": "T", "initialPrice": 1}]})",
          "elements.json: /elements/0/tileType: expected a land type"},
-        {"elements.json", R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": [], "detectorSize": 3,
+        {"elements.json",
+         R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": [], "detectorSize": 3,
             "cardTitle": "T", "initialPrice": 1}]})",
          "elements.json: /elements/0/chain: expected a list of 1 to 8 entries"},
-        {"states.json", R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 0,
+        {"states.json",
+         R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 0,
             "cardsPerStar": 1, "camFOV": 60}]}]})",
          "states.json: /states/0/levels/0/elmentsInLevel: expected a whole number from 1 to 50"},
-        {"states.json", R"({"states": [{"name": "S", "map": "../secret.json", "levels": [{"elmentsInLevel": 1,
+        {"states.json",
+         R"({"states": [{"name": "S", "map": "../secret.json", "levels": [{"elmentsInLevel": 1,
             "cardsPerStar": 1, "camFOV": 60}]}]})",
          "states.json: /states/0/map: expected a file name inside data/maps"},
-        {"states.json", R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 1,
+        {"states.json",
+         R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 1,
             "cardsPerStar": 100, "camFOV": 60, "elements": ["Trees", "Tree"]}]}]})",
-         "states.json: /states/0/levels/0/elements/1: expected the name of an element (Trees, Water"},
-        {"elements.json", R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": ["a"], "detectorSize": 3,
+         "states.json: /states/0/levels/0/elements/1: expected the name of an element (Trees, "
+         "Water"},
+        {"elements.json",
+         R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": ["a"], "detectorSize": 3,
             "cardTitle": "T", "initialPrice": 1000}]})",
-         "elements.json: /elements/0/initialPrice: expected at most the first level's money per star"},
+         "elements.json: /elements/0/initialPrice: expected at most the first level's money per "
+         "star"},
         {"maps/valley.json", R"({"hexSizeX": 1.7, "hexSizeZ": 1.5, "hexRadius": 1,
             "areas": [{"name": "A", "hexes": [{"col": 0, "row": 0, "y": 0, "type": "V1"},
                                               {"col": 0, "row": 0, "y": 0, "type": "V1"}]}]})",
-         "maps/valley.json: /areas/0/hexes/1: expected a grid cell no other hexagon of the map takes"},
+         "maps/valley.json: /areas/0/hexes/1: expected a grid cell no other hexagon of the map "
+         "takes"},
     };
     for (const auto& c : cases) {
         SetUp();

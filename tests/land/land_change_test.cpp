@@ -105,8 +105,9 @@ TEST_F(LandChangeTest, OverlappingChangesLeaveOneLookTheLatest) {
         bool withDelay;
         bool withAnim;
     };
-    const Case cases[] = {
-        {"rise and drop", false, true}, {"lift and replace", true, true}, {"instant", false, false}};
+    const Case cases[] = {{"rise and drop", false, true},
+                          {"lift and replace", true, true},
+                          {"instant", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TileInformation& tile = Hexagon();

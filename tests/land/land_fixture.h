@@ -45,8 +45,7 @@ constexpr int kWaterTower = 2;
 inline content::GameData LoadShippedData() {
     content::GameData data;
     std::string error;
-    EXPECT_TRUE(content::LoadGameData(std::string(HEXLAND_TEST_DATA_DIR), &data, &error))
-        << error;
+    EXPECT_TRUE(content::LoadGameData(std::string(HEXLAND_TEST_DATA_DIR), &data, &error)) << error;
     return data;
 }
 

@@ -139,13 +139,15 @@ TEST_F(HexMapFileTest, OneSeedWritesTheSameBytesAndAnotherSeedOnlyOtherHeights) 
 TEST_F(HexMapFileTest, EveryMapIsWhatItsDescriptionBuilds) {
     std::vector<fs::path> descriptions;
     std::vector<fs::path> folders = {fs::path(HEXLAND_SOURCE_DIR) / "data" / "maps"};
-    for (const auto& fixture : fs::directory_iterator(fs::path(HEXLAND_SOURCE_DIR) / "tests" / "data")) {
+    for (const auto& fixture :
+         fs::directory_iterator(fs::path(HEXLAND_SOURCE_DIR) / "tests" / "data")) {
         if (fs::is_directory(fixture.path() / "maps")) folders.push_back(fixture.path() / "maps");
     }
     for (const fs::path& folder : folders) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            if (name.size() > 10 && name.ends_with(".desc.json")) descriptions.push_back(entry.path());
+            if (name.size() > 10 && name.ends_with(".desc.json"))
+                descriptions.push_back(entry.path());
         }
     }
     ASSERT_GE(descriptions.size(), 2u);
@@ -217,7 +219,8 @@ TEST_F(HexMapFileTest, FaultyDescriptionsNameTheFileAndThePlace) {
         std::string message;  // after "<file>: "
     } cases[] = {
         {"{\"rows\": 4,\n \"columns\" }", "line 2, column 12: expected valid JSON"},
-        {"{\"rows\": 1e400}", "line 1, column 10: expected valid JSON with numbers of at most 1e308 in size"},
+        {"{\"rows\": 1e400}",
+         "line 1, column 10: expected valid JSON with numbers of at most 1e308 in size"},
         {"{" + grid + R"("areas": []})", "/areas: expected a list of 1 to 1000 areas"},
         {"{" + grid + R"("area": []})", "/area: expected no such field"},
         {R"({"rows": 0, "columns": 3})", "/rows: expected a whole number from 1 to 10000"},

@@ -47,12 +47,19 @@ TEST_F(SavedRecordsTest, StoredElementLevelsReadRaisedToZeroOnlyForTheFirstSix) 
         int read;
     };
     const Case cases[] = {
-        {TileType::Water, -1, 0}, {TileType::Water, 2, 2},     {TileType::WaterStorage, -7, 0},
-        {TileType::Trees, 1, 1},  {TileType::Tractor, -1, -1}, {TileType::Tractor, 0, 0},
-        {TileType::Farm, 2, 2},   {TileType::Farm, -7, -7},    {TileType::NONE, -1, -1},
+        {TileType::Water, -1, 0},
+        {TileType::Water, 2, 2},
+        {TileType::WaterStorage, -7, 0},
+        {TileType::Trees, 1, 1},
+        {TileType::Tractor, -1, -1},
+        {TileType::Tractor, 0, 0},
+        {TileType::Farm, 2, 2},
+        {TileType::Farm, -7, -7},
+        {TileType::NONE, -1, -1},
         {TileType::NONE, 1, 1},
         // Above the top level (a damaged save): the top level.
-        {TileType::Water, 9, 2},  {TileType::Farm, 2147483647, 2},
+        {TileType::Water, 9, 2},
+        {TileType::Farm, 2147483647, 2},
     };
     for (const auto& c : cases) {
         const std::string key = "element_" + std::to_string(TileTypeNumber(c.type)) + "_level_";

@@ -98,7 +98,10 @@ TEST(LevelElements, ALevelsOwnListPicksItsUnlockedElementsInItsOrder) {
     };
     const Case cases[] = {
         // Later elements lead when the level names them; locked ones drop out.
-        {{"element_8_level_", "element_12_level_", "element_11_level_"}, {3, 0, 2}, 4, {3, 2, 3, 2}},
+        {{"element_8_level_", "element_12_level_", "element_11_level_"},
+         {3, 0, 2},
+         4,
+         {3, 2, 3, 2}},
         {{"element_8_level_", "element_12_level_", "element_11_level_"}, {2, 1}, 3, {2, 1, 2}},
         // None of the level's own is unlocked: the unlocked ones in element order.
         {{"element_12_level_", "element_11_level_"}, {0, 1}, 3, {2, 3, 2}},

@@ -75,7 +75,8 @@ TEST(HexCoord, NearestFindsTheCellOfAnyPointInsideItsHexagon) {
     for (const HexCoord c : RandomCells(500, 7)) {
         const float x = c.CenterX(2.5f, sizeX) + jitter(random) * sizeX;
         const float z = c.CenterZ(-4.0f, sizeZ) + jitter(random) * sizeZ;
-        EXPECT_EQ(HexCoord::Nearest(x, z, 2.5f, -4.0f, sizeX, sizeZ), c) << c.column << "," << c.row;
+        EXPECT_EQ(HexCoord::Nearest(x, z, 2.5f, -4.0f, sizeX, sizeZ), c)
+            << c.column << "," << c.row;
     }
 }
 

@@ -96,14 +96,19 @@ struct SeparatorCase {
 
 TEST(FormatNumberText, WritesTheDecimalSeparatorItIsGiven) {
     const SeparatorCase cases[] = {
-        {",", 1500, true, "1,5K"},       {",", 2300000, true, "2,3M"},  {",", 1234.5f, false, "1,23K"},
-        {",", 12.5f, false, "12,5"},     {",", 2000, true, "2K"},       {".", 1500, true, "1.5K"},
+        {",", 1500, true, "1,5K"},
+        {",", 2300000, true, "2,3M"},
+        {",", 1234.5f, false, "1,23K"},
+        {",", 12.5f, false, "12,5"},
+        {",", 2000, true, "2K"},
+        {".", 1500, true, "1.5K"},
         {"\u066B", 1500, true, "1\u066B5K"},  // a separator of more than one byte (Arabic)
     };
     for (const auto& c : cases) {
         GamePreferences::SetDecimalSeparator(c.separator);
-        const std::string text = c.whole ? GamePreferences::FormatNumberText(static_cast<int>(c.value))
-                                         : GamePreferences::FormatNumberText(c.value);
+        const std::string text = c.whole
+                                     ? GamePreferences::FormatNumberText(static_cast<int>(c.value))
+                                     : GamePreferences::FormatNumberText(c.value);
         EXPECT_EQ(text, c.text) << c.value << " with " << c.separator;
     }
     GamePreferences::SetDecimalSeparator(".");
@@ -123,7 +128,8 @@ TEST(LocaleDecimalSeparator, IsACommaWhereTheLocaleHasOneAndAPointElsewhere) {
     EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("C.UTF-8"), ".");
     EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("xx_NOWHERE.UTF-8"), ".");  // not installed
     if (!Installed("de_DE.UTF-8") || !Installed("en_US.UTF-8")) {
-        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed (scripts/setup.sh installs them)";
+        GTEST_SKIP()
+            << "de_DE.UTF-8 or en_US.UTF-8 is not installed (scripts/setup.sh installs them)";
     }
     EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("de_DE.UTF-8"), ",");
     EXPECT_EQ(GamePreferences::LocaleDecimalSeparator("en_US.UTF-8"), ".");
@@ -131,7 +137,8 @@ TEST(LocaleDecimalSeparator, IsACommaWhereTheLocaleHasOneAndAPointElsewhere) {
 
 TEST(LocaleDecimalSeparator, TheEnvironmentDecidesTheCoinText) {
     if (!Installed("de_DE.UTF-8") || !Installed("en_US.UTF-8")) {
-        GTEST_SKIP() << "de_DE.UTF-8 or en_US.UTF-8 is not installed (scripts/setup.sh installs them)";
+        GTEST_SKIP()
+            << "de_DE.UTF-8 or en_US.UTF-8 is not installed (scripts/setup.sh installs them)";
     }
     const char* before = getenv("LC_ALL");
     const std::string saved = before ? before : "";
@@ -139,7 +146,8 @@ TEST(LocaleDecimalSeparator, TheEnvironmentDecidesTheCoinText) {
         const char* lcAll;
         const char* text;
     };
-    for (const Case& c : {Case{"de_DE.UTF-8", "1,5K"}, Case{"en_US.UTF-8", "1.5K"}, Case{"C", "1.5K"}}) {
+    for (const Case& c :
+         {Case{"de_DE.UTF-8", "1,5K"}, Case{"en_US.UTF-8", "1.5K"}, Case{"C", "1.5K"}}) {
         setenv("LC_ALL", c.lcAll, 1);
         GamePreferences::SetDecimalSeparator("");  // read the environment again
         EXPECT_EQ(GamePreferences::FormatNumberText(1500), c.text) << c.lcAll;

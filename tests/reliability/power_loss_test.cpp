@@ -115,8 +115,8 @@ protected:
     PowerLossVfs* vfs_ = nullptr;
     fs::path dir_;
     std::string save_;
-    StoreMap onDisk_;        // what the file held when the game started
-    long levelEndOps_ = 8;   // file operations the last level-end commit took
+    StoreMap onDisk_;       // what the file held when the game started
+    long levelEndOps_ = 8;  // file operations the last level-end commit took
 };
 
 void PowerLossTest::LoseOnce(int cycle, Moment moment, std::mt19937_64& rng, Tally& tally) {
@@ -129,7 +129,7 @@ void PowerLossTest::LoseOnce(int cycle, Moment moment, std::mt19937_64& rng, Tal
     std::deque<StoreMap> committed{onDisk_};  // the file after each commit that returned
     StoreMap inFlight;                        // the store of the frame being committed
     bool committing = false;
-    bool levelEnd = false;                    // that frame is a level-end save
+    bool levelEnd = false;  // that frame is a level-end save
     bool loseAfterCommit = false;
     long opsBefore = 0;
     bool commitCut = false;         // the last commit failed with the power gone
@@ -150,7 +150,8 @@ void PowerLossTest::LoseOnce(int cycle, Moment moment, std::mt19937_64& rng, Tal
             opsBefore = vfs_->operations();
             if (!levelEnd) return;
             if (moment == Moment::InsideLevelEndCommit) {
-                vfs_->LoseAt(1 + static_cast<long>(rng() % static_cast<uint64_t>(levelEndOps_ + 1)));
+                vfs_->LoseAt(1 +
+                             static_cast<long>(rng() % static_cast<uint64_t>(levelEndOps_ + 1)));
                 opsBefore = 0;
             } else if (moment == Moment::AfterLevelEndCommit) {
                 loseAfterCommit = true;
@@ -178,7 +179,8 @@ void PowerLossTest::LoseOnce(int cycle, Moment moment, std::mt19937_64& rng, Tal
         if (!bot.Play(8, &error)) finding(error);
         tally.levelsWon += bot.levelsPlayed();
         if (!vfs_->lost()) {
-            finding("the moment never came in eight levels (" + std::to_string(vfs_->operations()) + " operations)");
+            finding("the moment never came in eight levels (" + std::to_string(vfs_->operations()) +
+                    " operations)");
             vfs_->LoseNow();
         }
         engine.RemoveHook(before);
@@ -211,7 +213,8 @@ void PowerLossTest::LoseOnce(int cycle, Moment moment, std::mt19937_64& rng, Tal
     for (size_t back = 0; back < committed.size(); ++back) {
         if (found == committed[committed.size() - 1 - back]) {
             tally.framesLost += static_cast<int>(back);
-            if (back > 0) finding(std::to_string(back) + " frames were lost after their commit returned");
+            if (back > 0)
+                finding(std::to_string(back) + " frames were lost after their commit returned");
             return;
         }
     }
@@ -263,7 +266,8 @@ StoreMap ReadEntries(const std::string& path) {
                     out[key] = static_cast<float>(sqlite3_column_double(rows, 2));
                     break;
                 default:
-                    out[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
+                    out[key] =
+                        std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
                     break;
             }
         }

@@ -158,7 +158,8 @@ TEST_F(FrameTest, MultisamplingSoftensEdgesOnly) {
 
 TEST(RendererSamples, RoundUpToWhatDriversOffer) {
     Renderer renderer;
-    const std::pair<int, int> cases[] = {{-3, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 4}, {4, 4}, {6, 8}, {64, 8}};
+    const std::pair<int, int> cases[] = {{-3, 0}, {0, 0}, {1, 0}, {2, 2},
+                                         {3, 4},  {4, 4}, {6, 8}, {64, 8}};
     for (const auto& [asked, used] : cases) {
         renderer.SetSamples(asked);
         EXPECT_EQ(renderer.samples(), used) << asked;

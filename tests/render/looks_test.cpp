@@ -26,10 +26,10 @@
 #include "model/element.h"
 #include "model/tile_data.h"
 #include "model/tile_information.h"
-#include "platform/services/analytics_client.h"
-#include "platform/services/haptics.h"
 #include "platform/camera/camera.h"
+#include "platform/services/analytics_client.h"
 #include "platform/services/engine_services.h"
+#include "platform/services/haptics.h"
 #include "platform/store/memory_backend.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/sprites.h"
@@ -86,7 +86,8 @@ TEST(Looks, EveryElementAndLevelOfTheDataHasALook) {
     for (const content::ElementDef& element : data.elements) {
         const ElementLookDef* look = data.looks.Find(element.tileType);
         ASSERT_NE(look, nullptr) << element.name;
-        EXPECT_TRUE(symbols.insert(look->symbol).second) << element.name << " shares its silhouette";
+        EXPECT_TRUE(symbols.insert(look->symbol).second)
+            << element.name << " shares its silhouette";
         ASSERT_EQ(look->steps.size(), element.chain.size()) << element.name;
         EXPECT_EQ(std::set<std::string>(look->steps.begin(), look->steps.end()).size(),
                   look->steps.size())
@@ -99,7 +100,8 @@ TEST(Looks, EveryElementAndLevelOfTheDataHasALook) {
 
 TEST(Looks, AMissingLookOrAnUnknownPartIsNamedWithItsPlace) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("hexland-looks-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexland-looks-" + std::to_string(::getpid()));
     const struct {
         const char* from;
         const char* to;
@@ -109,7 +111,8 @@ TEST(Looks, AMissingLookOrAnUnknownPartIsNamedWithItsPlace) {
          "looks.json: /elements/Vehicle/levels/2/2/part: expected a part of the library"},
         {"\"steps\": [\"seed\", \"sapling\", \"tree\"]", "\"steps\": [\"seed\", \"tree\"]",
          "looks.json: /elements/Trees/steps: expected a list of 3 to 3 entries"},
-        {"\"Farm\": {", "\"Farms\": {", "looks.json: /elements/Farm: expected a value (it is missing)"},
+        {"\"Farm\": {", "\"Farms\": {",
+         "looks.json: /elements/Farm: expected a value (it is missing)"},
         {"\"V2\": \"#7CB342\"", "\"V2\": \"green\"", "looks.json: /land/V2: expected a colour"},
     };
     for (const auto& c : cases) {
@@ -159,12 +162,13 @@ TEST(Looks, EveryLookStaysInsideItsHexagon) {
             content::props::LookRecipe recipe;
             recipe.name = look.tileType + std::to_string(level);
             recipe.parts = &look.levels[static_cast<size_t>(level)];
-            const int parts =
-                check(content::props::LandLook(scene, recipe, kRadius).gameObject(), recipe.name, kRadius);
+            const int parts = check(content::props::LandLook(scene, recipe, kRadius).gameObject(),
+                                    recipe.name, kRadius);
             // Each level is richer than the one before: more parts, not only other ones.
             EXPECT_GT(parts, previous) << recipe.name;
             previous = parts;
-            check(content::props::FinalShape(scene, TileType::NONE, level, look.levels[static_cast<size_t>(level)],
+            check(content::props::FinalShape(scene, TileType::NONE, level,
+                                             look.levels[static_cast<size_t>(level)],
                                              data.looks.plain[0], kRadius, 0)
                       .gameObject(),
                   "final item " + recipe.name, kRadius);
@@ -192,9 +196,10 @@ TEST_F(LooksFrame, ContactSheetOfEveryElementAtEveryLevel) {
     constexpr float kRow = 2.05f;
     const int rows = static_cast<int>(data.looks.elements.size()) + 1;
     auto place = [&](content::props::LookRecipe recipe, int column, int row) {
-        GameObject& look = scene.Instantiate(content::props::LandLook(scene, recipe, kRadius).gameObject());
-        look.transform().SetLocalPosition(
-            {(static_cast<float>(column) - 1.0f) * kColumn + 0.9f, 0.0f, -static_cast<float>(row) * kRow});
+        GameObject& look =
+            scene.Instantiate(content::props::LandLook(scene, recipe, kRadius).gameObject());
+        look.transform().SetLocalPosition({(static_cast<float>(column) - 1.0f) * kColumn + 0.9f,
+                                           0.0f, -static_cast<float>(row) * kRow});
         return &look;
     };
     for (size_t e = 0; e < data.looks.elements.size(); ++e) {
@@ -231,7 +236,8 @@ TEST_F(LooksFrame, ContactSheetOfEveryElementAtEveryLevel) {
     for (size_t e = 0; e < data.elements.size(); ++e) {
         GameObject& label = CreateUiObject(scene, "label", &canvas.transform());
         RectTransform& rect = *label.GetComponent<RectTransform>();
-        const glm::vec3 at = camera.WorldToScreenPoint({-2.2f, 0.2f, -static_cast<float>(e) * kRow});
+        const glm::vec3 at =
+            camera.WorldToScreenPoint({-2.2f, 0.2f, -static_cast<float>(e) * kRow});
         rect.SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
         rect.SetSizeDelta({300.0f, 60.0f});
         rect.SetAnchoredPosition({at.x - 120.0f, at.y});

@@ -15,7 +15,6 @@
 
 namespace hex::test {
 
-
 // A fixture with an open offscreen window of 540 x 960 and an initialised renderer.
 class RenderTest : public ::testing::Test {
 protected:

@@ -101,7 +101,9 @@ public:
     }
 
     void Push(SDL_Event event) { PushSdlEvent(event); }
-    void Mouse(Uint32 type, glm::vec2 at, Uint32 buttons = SDL_BUTTON_LMASK) { PushMouse(type, at, buttons); }
+    void Mouse(Uint32 type, glm::vec2 at, Uint32 buttons = SDL_BUTTON_LMASK) {
+        PushMouse(type, at, buttons);
+    }
     void Window(Uint8 which, Sint32 data1 = 0) { PushWindowEvent(window.handle(), which, data1); }
     void Finger(Uint32 type, SDL_FingerID finger, glm::vec2 at) {
         SDL_Event e{};
@@ -243,25 +245,17 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, WindowLostRelease,
     ::testing::Values(
         LostRelease{"focus_lost",
-                    [](WindowTest& test, glm::vec2) {
-                        test.Window(SDL_WINDOWEVENT_FOCUS_LOST);
-                    },
+                    [](WindowTest& test, glm::vec2) { test.Window(SDL_WINDOWEVENT_FOCUS_LOST); },
                     WindowEventKind::FocusLost},
         LostRelease{"minimised",
-                    [](WindowTest& test, glm::vec2) {
-                        test.Window(SDL_WINDOWEVENT_MINIMIZED);
-                    },
+                    [](WindowTest& test, glm::vec2) { test.Window(SDL_WINDOWEVENT_MINIMIZED); },
                     WindowEventKind::Hidden},
         LostRelease{"hidden",
-                    [](WindowTest& test, glm::vec2) {
-                        test.Window(SDL_WINDOWEVENT_HIDDEN);
-                    },
+                    [](WindowTest& test, glm::vec2) { test.Window(SDL_WINDOWEVENT_HIDDEN); },
                     WindowEventKind::Hidden},
         // The pointer leaves with the button already up (SDL holds no button).
         LostRelease{"left_with_button_up",
-                    [](WindowTest& test, glm::vec2) {
-                        test.Window(SDL_WINDOWEVENT_LEAVE);
-                    },
+                    [](WindowTest& test, glm::vec2) { test.Window(SDL_WINDOWEVENT_LEAVE); },
                     WindowEventKind::Resized},
         // It comes back in with no button held: the release was outside.
         LostRelease{"motion_without_button",
@@ -361,8 +355,17 @@ TEST(FirstWindowPlace, FitsNineBySixteenIntoTheUsableAreaAndStaysOnIt) {
         {"1366x768 under a top panel", {0, 27, 1366, 741}, true, 0, 0, {495, 64, 375, 666}},
         {"1920x1080", {0, 0, 1920, 1080}, true, 0, 0, {686, 54, 547, 972}},
         {"a second display to the right", {1920, 0, 1280, 1024}, true, 0, 0, {2301, 51, 518, 921}},
-        {"a portrait screen: the width decides", {0, 0, 500, 1920}, true, 0, 0, {25, 560, 450, 800}},
-        {"a window too tall for the screen keeps its top on it", {0, 24, 1366, 744}, false, 540, 960,
+        {"a portrait screen: the width decides",
+         {0, 0, 500, 1920},
+         true,
+         0,
+         0,
+         {25, 560, 450, 800}},
+        {"a window too tall for the screen keeps its top on it",
+         {0, 24, 1366, 744},
+         false,
+         540,
+         960,
          {413, 24, 540, 960}},
         {"a window that fits is centred", {0, 0, 1920, 1080}, false, 540, 960, {690, 60, 540, 960}},
         {"a tiny screen still gets the least window", {0, 0, 50, 50}, true, 0, 0, {0, 0, 64, 64}},

@@ -40,9 +40,9 @@ struct Op {
 // What the layer knows of one file.
 struct Record {
     std::string path;
-    std::string durable;       // the contents at the last sync
-    std::vector<Op> pending;   // since then, in the order they were made
-    int64_t size = 0;          // the size the running system sees
+    std::string durable;      // the contents at the last sync
+    std::vector<Op> pending;  // since then, in the order they were made
+    int64_t size = 0;         // the size the running system sees
 };
 
 void Apply(std::string& bytes, const Op& op) {
@@ -71,8 +71,12 @@ std::vector<Op> Pieces(const std::vector<Op>& pending) {
         int64_t at = op.offset;
         const int64_t end = op.offset + static_cast<int64_t>(op.data.size());
         while (at < end) {
-            const int64_t next = std::min(end, (at / PowerLossVfs::kPieceBytes + 1) * PowerLossVfs::kPieceBytes);
-            pieces.push_back({at, op.data.substr(static_cast<size_t>(at - op.offset), static_cast<size_t>(next - at)), false});
+            const int64_t next =
+                std::min(end, (at / PowerLossVfs::kPieceBytes + 1) * PowerLossVfs::kPieceBytes);
+            pieces.push_back({at,
+                              op.data.substr(static_cast<size_t>(at - op.offset),
+                                             static_cast<size_t>(next - at)),
+                              false});
             at = next;
         }
     }
@@ -99,7 +103,8 @@ std::string AfterLoss(const Record& record, Loss loss, std::mt19937_64& rng) {
             // stays between what came before it and what came after.
             auto begin = pieces.begin();
             while (begin != pieces.end()) {
-                auto end = std::find_if(begin, pieces.end(), [](const Op& p) { return p.truncate; });
+                auto end =
+                    std::find_if(begin, pieces.end(), [](const Op& p) { return p.truncate; });
                 std::shuffle(begin, end, rng);
                 begin = end == pieces.end() ? end : end + 1;
             }
@@ -146,7 +151,9 @@ struct File {
     sqlite3_file* real;
 };
 
-File& Of(sqlite3_file* f) { return *reinterpret_cast<File*>(f); }
+File& Of(sqlite3_file* f) {
+    return *reinterpret_cast<File*>(f);
+}
 
 int Close(sqlite3_file* f) {
     File& file = Of(f);
@@ -180,7 +187,8 @@ int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
     if (rc != SQLITE_OK) return rc;
     if (s.freeSpace >= 0) s.freeSpace -= growth;
     r.size += growth;
-    r.pending.push_back({offset, std::string(static_cast<const char*>(data), static_cast<size_t>(amount)), false});
+    r.pending.push_back(
+        {offset, std::string(static_cast<const char*>(data), static_cast<size_t>(amount)), false});
     ++s.counts.writes;
     return SQLITE_OK;
 }
@@ -273,13 +281,29 @@ int ShmUnmap(sqlite3_file* f, int deleteFlag) {
 
 // Version 2: the shared-memory index of a write-ahead log, and no memory
 // mapping of the file (every read goes through Read).
-const sqlite3_io_methods kMethods = {
-    2,         Close,      Read,       Write,      Truncate,   Sync,    FileSize,
-    Lock,      Unlock,     CheckReservedLock,      FileControl, SectorSize,
-    DeviceCharacteristics, ShmMap,     ShmLock,    ShmBarrier, ShmUnmap,
-    nullptr,   nullptr};
+const sqlite3_io_methods kMethods = {2,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
+                                     nullptr,
+                                     nullptr};
 
-State& StateOf(sqlite3_vfs* vfs) { return *static_cast<State*>(vfs->pAppData); }
+State& StateOf(sqlite3_vfs* vfs) {
+    return *static_cast<State*>(vfs->pAppData);
+}
 
 int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     State& s = StateOf(vfs);

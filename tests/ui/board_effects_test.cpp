@@ -12,7 +12,9 @@ namespace hex::testing_uiflow {
 namespace {
 
 ItemController& ItemIn(Game& game, int slot) {
-    return *game.merge().mergePosControllerList.at(static_cast<size_t>(slot))->currentItemController;
+    return *game.merge()
+                .mergePosControllerList.at(static_cast<size_t>(slot))
+                ->currentItemController;
 }
 
 // Every live particle that shows on the screen over the board's panel or

@@ -9,8 +9,8 @@
 
 #include "camera/camera_manager.h"
 #include "model/game_preferences.h"
-#include "platform/camera/camera.h"
 #include "model/tile_information.h"
+#include "platform/camera/camera.h"
 #include "ui_test_support.h"
 
 namespace hex::testing_uiflow {

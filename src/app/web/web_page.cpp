@@ -89,7 +89,8 @@ EMSCRIPTEN_KEEPALIVE const char* hexland_dump() {
     nlohmann::json dump = hex::app::StateDumper().Dump(page->host().engine(), false);
     // The notice over the first scene (a damaged or unwritable save), while it shows.
     hex::GameObject* notice = page->host().engine().scene().Find("noticeText");
-    const hex::Text* label = notice && notice->activeInHierarchy() ? notice->GetComponent<hex::Text>() : nullptr;
+    const hex::Text* label =
+        notice && notice->activeInHierarchy() ? notice->GetComponent<hex::Text>() : nullptr;
     dump["notice"] = label ? label->text : "";
     out = dump.dump();
     return out.c_str();
@@ -114,8 +115,8 @@ EMSCRIPTEN_KEEPALIVE const char* hexland_locate(const char* target) {
             reply["error"] = why;
         } else {
             const hex::SdlWindow& window = page->window();
-            const glm::vec2 point = hex::CanvasToWindow(screen, window.windowSize(), window.drawableSize(),
-                                                        window.canvas());
+            const glm::vec2 point = hex::CanvasToWindow(screen, window.windowSize(),
+                                                        window.drawableSize(), window.canvas());
             reply["x"] = point.x;
             reply["y"] = point.y;
         }

@@ -84,13 +84,13 @@ private:
     friend class AudioSource;
     // Holds the device lock (when there is a device) for its lifetime.
     class Guard {
-      public:
+    public:
         explicit Guard(const Audio* audio);
         ~Guard();
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
-      private:
+    private:
         AudioDevice* device_;
     };
 

@@ -16,7 +16,7 @@ constexpr const char* kMainCameraTag = "MainCamera";
 // The enabled cameras of one engine, in the order they were enabled, so that
 // finding the main camera never walks the scene (which holds thousands of hexagons).
 class CameraList : public Service {
-  public:
+public:
     std::vector<Ref<Camera>> enabled;
 };
 

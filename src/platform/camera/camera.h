@@ -25,7 +25,7 @@ struct Ray {
 
 // A perspective camera; the renderer draws the scene through the main one.
 class Camera : public Component {
-  public:
+public:
     float fieldOfView = 60.0f;  // vertical, in degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

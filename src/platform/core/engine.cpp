@@ -15,7 +15,9 @@ Engine* gCurrent = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 64;
 }  // namespace
 
-Engine::Engine() : scene_(this), scheduler_(time_), previous_(gCurrent) { gCurrent = this; }
+Engine::Engine() : scene_(this), scheduler_(time_), previous_(gCurrent) {
+    gCurrent = this;
+}
 
 Engine::~Engine() {
     scene_.Unload(true);
@@ -35,7 +37,9 @@ Engine& Engine::Current() {
     return *gCurrent;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() {
+    return gCurrent != nullptr;
+}
 
 size_t Engine::NextServiceSlot() {
     static std::atomic<size_t> next{0};
@@ -85,11 +89,14 @@ void Engine::LoadScene(const std::string& name) {
     it->second(scene_);
 }
 
-void Engine::RequestSceneLoad(const std::string& name) { pendingScene_ = name; }
+void Engine::RequestSceneLoad(const std::string& name) {
+    pendingScene_ = name;
+}
 
 void Engine::Step(double realDelta) {
     // 1. Time.
-    const float unscaled = static_cast<float>(std::min<double>(std::max(realDelta, 0.0), time_.maximumDeltaTime));
+    const float unscaled =
+        static_cast<float>(std::min<double>(std::max(realDelta, 0.0), time_.maximumDeltaTime));
     time_.unscaledDeltaTime = unscaled;
     time_.deltaTime = unscaled * time_.timeScale;
     time_.time += time_.deltaTime;

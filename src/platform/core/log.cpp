@@ -43,7 +43,9 @@ void Log::SetFile(const std::string& path) {
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
 std::vector<std::string> Log::TakeLines() {
     std::vector<std::string> out;
@@ -51,8 +53,12 @@ std::vector<std::string> Log::TakeLines() {
     return out;
 }
 
-const std::vector<std::string>& Log::Lines() { return State().lines; }
+const std::vector<std::string>& Log::Lines() {
+    return State().lines;
+}
 
-void Log::Clear() { State().lines.clear(); }
+void Log::Clear() {
+    State().lines.clear();
+}
 
 }  // namespace hex

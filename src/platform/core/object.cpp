@@ -92,12 +92,14 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
     if (parent_) {
-        SetLocalPosition(glm::vec3(glm::inverse(parent_->transform_.localToWorld()) *
-                                   glm::vec4(world, 1.0f)));
+        SetLocalPosition(
+            glm::vec3(glm::inverse(parent_->transform_.localToWorld()) * glm::vec4(world, 1.0f)));
     } else {
         SetLocalPosition(world);
     }
@@ -127,7 +129,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
 }
 
-Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return parent_ ? &parent_->transform_ : nullptr;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject* newParent = parent ? parent->owner_ : nullptr;
@@ -142,7 +146,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     for (Transform* t = parent; t; t = t->parent()) {
         if (t == this) {
-            Log::Write("SetParent refused: " + owner_->name + " cannot be a child of its own descendant");
+            Log::Write("SetParent refused: " + owner_->name +
+                       " cannot be a child of its own descendant");
             return;
         }
     }
@@ -155,7 +160,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
         auto safe = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        SetLocalScale({safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)});
+        SetLocalScale(
+            {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)});
     } else {
         MarkWorldDirty();
     }
@@ -163,7 +169,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::CompactChildren() const {
     if (deadChildren_ == 0) return;
-    std::erase_if(children_, [this](GameObject* c) { return !c->alive() || c->transform_.parent_ != owner_; });
+    std::erase_if(children_,
+                  [this](GameObject* c) { return !c->alive() || c->transform_.parent_ != owner_; });
     deadChildren_ = 0;
 }
 
@@ -184,13 +191,19 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-void Transform::RemoveChildLater(GameObject*) { ++deadChildren_; }
+void Transform::RemoveChildLater(GameObject*) {
+    ++deadChildren_;
+}
 
 // ---- Component ----
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-Scene& Component::scene() const { return gameObject_->scene(); }
+Scene& Component::scene() const {
+    return gameObject_->scene();
+}
 
 Engine& Component::engine() const {
     Engine* own = scene().engine();
@@ -204,7 +217,8 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!gameObject_ || !alive() || !gameObject_->inScene_ || !gameObject_->activeInHierarchy_) return;
+    if (!gameObject_ || !alive() || !gameObject_->inScene_ || !gameObject_->activeInHierarchy_)
+        return;
     if (enabled) {
         gameObject_->scene_->Activate(*this);
     } else if (enableCalled_) {

@@ -13,9 +13,9 @@
 //   OnDisable  at deactivation, disabling, or destruction while enabled;
 //   OnDestroy  when it is destroyed (with its object, or at a scene unload).
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>

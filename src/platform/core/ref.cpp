@@ -19,7 +19,9 @@ CloneContext::~CloneContext() {
     for (RefBase* ref : tracked_) ref->trackedBy_ = nullptr;
 }
 
-CloneContext* CloneContext::Active() { return gActiveClone; }
+CloneContext* CloneContext::Active() {
+    return gActiveClone;
+}
 
 void CloneContext::Map(const void* original, void* copy, std::shared_ptr<ObjectLife> life) {
     map_.push_back(Target{original, copy, std::move(life)});
@@ -44,7 +46,8 @@ void CloneContext::Fixup() {
     std::sort(map_.begin(), map_.end(), byOriginal);
     for (RefBase* ref : tracked_) {
         ref->trackedBy_ = nullptr;
-        auto it = std::upper_bound(map_.begin(), map_.end(), Target{ref->ptr_, nullptr, nullptr}, byOriginal);
+        auto it = std::upper_bound(map_.begin(), map_.end(), Target{ref->ptr_, nullptr, nullptr},
+                                   byOriginal);
         if (it == map_.begin() || std::prev(it)->original != ref->ptr_) continue;
         --it;
         ref->ptr_ = it->ptr;
@@ -57,7 +60,9 @@ RefBase::RefBase(void* ptr, std::shared_ptr<ObjectLife> life) : ptr_(ptr), life_
     Track();
 }
 
-RefBase::RefBase(const RefBase& other) : ptr_(other.ptr_), life_(other.life_) { Track(); }
+RefBase::RefBase(const RefBase& other) : ptr_(other.ptr_), life_(other.life_) {
+    Track();
+}
 
 RefBase::RefBase(RefBase&& other) noexcept : ptr_(other.ptr_), life_(std::move(other.life_)) {
     other.ptr_ = nullptr;
@@ -81,7 +86,9 @@ RefBase& RefBase::operator=(RefBase&& other) noexcept {
     return *this;
 }
 
-RefBase::~RefBase() { Untrack(); }
+RefBase::~RefBase() {
+    Untrack();
+}
 
 void RefBase::Track() {
     if (!gActiveClone || !ptr_ || trackedBy_) return;

@@ -60,7 +60,8 @@ public:
     Ref(T& object) : Ref(&object) {}
     template <class U>
     Ref(const Ref<U>& other) requires std::is_convertible_v<U*, T*>
-        : RefBase(other.raw() ? static_cast<void*>(static_cast<T*>(other.get_unchecked())) : nullptr,
+        : RefBase(other.raw() ? static_cast<void*>(static_cast<T*>(other.get_unchecked()))
+                              : nullptr,
                   other.life()) {}
 
     explicit operator bool() const { return alive(); }

@@ -10,7 +10,9 @@ namespace hex {
 
 Scene::Scene(Engine* engine) : engine_(engine) {}
 
-Scene::~Scene() { Unload(true); }
+Scene::~Scene() {
+    Unload(true);
+}
 
 GameObject& Scene::NewObject(std::string name) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
@@ -77,7 +79,8 @@ void Scene::EnterScene(GameObject& root) {
         GameObject* o = stack.back();
         stack.pop_back();
         order.push_back(o);
-        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it) {
+        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend();
+             ++it) {
             stack.push_back(*it);
         }
     }
@@ -230,7 +233,8 @@ void Scene::Destroy(GameObject* object) {
     if (object->template_ || !object->inScene_) {
         // Templates leave with their scene; destroying one only hides it from copies.
         object->life_->alive = false;
-        if (GameObject* parent = object->transform_.parent_) parent->transform_.RemoveChildLater(object);
+        if (GameObject* parent = object->transform_.parent_)
+            parent->transform_.RemoveChildLater(object);
         return;
     }
     GameObject* parent = object->transform_.parent_;
@@ -251,7 +255,8 @@ void Scene::DestroyTree(GameObject& root) {
         if (!o->alive() || o->destroying_) continue;
         o->destroying_ = true;
         order.push_back(o);
-        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it) {
+        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend();
+             ++it) {
             stack.push_back(*it);
         }
     }
@@ -303,7 +308,9 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
     }
 }
 
-void Scene::RemoveRootLater(GameObject*) { ++deadRoots_; }
+void Scene::RemoveRootLater(GameObject*) {
+    ++deadRoots_;
+}
 
 void Scene::CompactRoots() const {
     if (deadRoots_ == 0) return;
@@ -379,9 +386,11 @@ void Scene::Unload(bool everything) {
         }
     }
     objects_ = std::move(kept);
-    std::erase_if(updaters_, [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
+    std::erase_if(updaters_,
+                  [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
     deadUpdaters_ = 0;
-    std::erase_if(pendingStart_, [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
+    std::erase_if(pendingStart_,
+                  [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
     CompactRoots();
     for (auto& o : objects_) {
         std::erase_if(o->transform_.children_, [](GameObject* c) { return !c->alive(); });

@@ -24,7 +24,9 @@ Sequence::~Sequence() {
     if (handle_) handle_.destroy();
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::Arm(Running& r) {
     r.wait = r.handle.promise().wait;
@@ -110,9 +112,9 @@ void Scheduler::Clear() {
 }
 
 size_t Scheduler::runningSequences() const {
-    return static_cast<size_t>(std::count_if(running_.begin(), running_.end(), [](const Running& r) {
-        return !r.finished && r.handle;
-    }));
+    return static_cast<size_t>(
+        std::count_if(running_.begin(), running_.end(),
+                      [](const Running& r) { return !r.finished && r.handle; }));
 }
 
 void Scheduler::Invoke(Component& owner, std::string name, double delay, std::function<void()> fn) {
@@ -133,7 +135,8 @@ void Scheduler::InvokeFor(const void* key, std::shared_ptr<ObjectLife> life, std
 
 bool Scheduler::IsInvoking(const Component& owner, const std::string& name) const {
     for (const Scheduled& s : scheduled_) {
-        if (s.key == &owner && !s.cancelled && s.life && s.life->alive && (name.empty() || s.name == name)) {
+        if (s.key == &owner && !s.cancelled && s.life && s.life->alive &&
+            (name.empty() || s.name == name)) {
             return true;
         }
     }

@@ -11,7 +11,6 @@
 // Never put co_await inside the conditional operator ?: (a g++ 12 bug), and a
 // lambda that is a coroutine must not capture.
 
-#include "platform/core/std_compat.h"  // <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/core/std_compat.h"  // <coroutine>
 #include "platform/core/time.h"
 
 namespace hex {
@@ -81,7 +81,9 @@ inline WaitAwaiter WaitRealSeconds(double seconds) {
     return {{WaitRequest::Kind::Real, seconds}};
 }
 // Waits one frame.
-inline WaitAwaiter NextFrame() { return {{WaitRequest::Kind::Frame, 0.0}}; }
+inline WaitAwaiter NextFrame() {
+    return {{WaitRequest::Kind::Frame, 0.0}};
+}
 
 // Runs the suspended sequences and the scheduled calls of one engine.
 class Scheduler {

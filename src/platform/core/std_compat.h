@@ -63,7 +63,8 @@ inline std::string Plain(const char* scientific) {
         if (text[i] != '.') digits.push_back(text[i]);
     }
     const int count = static_cast<int>(digits.size());
-    if (exponent >= count - 1) return sign + digits + std::string(static_cast<size_t>(exponent - count + 1), '0');
+    if (exponent >= count - 1)
+        return sign + digits + std::string(static_cast<size_t>(exponent - count + 1), '0');
     if (exponent >= 0) {
         return sign + digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
                digits.substr(static_cast<size_t>(exponent + 1));
@@ -83,7 +84,8 @@ inline to_chars_result ToChars(char* first, char* last, T value, bool scientific
         if (!scientificOnly) {
             // The shorter of the two notations; plain on a tie.
             const std::string plain = Plain(buffer);
-            if (plain.size() <= std::strlen(buffer)) std::snprintf(buffer, sizeof buffer, "%s", plain.c_str());
+            if (plain.size() <= std::strlen(buffer))
+                std::snprintf(buffer, sizeof buffer, "%s", plain.c_str());
         }
     }
     const size_t length = std::strlen(buffer);
@@ -101,19 +103,21 @@ inline from_chars_result FromChars(const char* first, const char* last, T& value
     if (p != last && (*p == 'i' || *p == 'I' || *p == 'n' || *p == 'N')) {
         while (p != last && std::isalpha(static_cast<unsigned char>(*p))) text.push_back(*p++);
     } else {
-        while (p != last && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' ||
-                             *p == 'E' || *p == '+' || *p == '-')) {
+        while (p != last && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' ||
+                             *p == 'e' || *p == 'E' || *p == '+' || *p == '-')) {
             text.push_back(*p++);
         }
     }
-    if (text.size() > 1 && (text[0] == '-' ? text[1] : text[0]) == '+') return {first, errc::invalid_argument};
+    if (text.size() > 1 && (text[0] == '-' ? text[1] : text[0]) == '+')
+        return {first, errc::invalid_argument};
     char* end = nullptr;
     errno = 0;
     const double parsed = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return {first, errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
     const T narrowed = static_cast<T>(parsed);
-    if (errno == ERANGE || (std::isinf(narrowed) && !std::isinf(parsed))) return {stop, errc::result_out_of_range};
+    if (errno == ERANGE || (std::isinf(narrowed) && !std::isinf(parsed)))
+        return {stop, errc::result_out_of_range};
     value = narrowed;
     return {stop, errc()};
 }

@@ -56,7 +56,7 @@ struct AnimatorTransition {
 // that runs the controller, so a behaviour keeps its per-object state in the
 // Animator (its parameters), not in itself.
 class StateMachineBehaviour {
-  public:
+public:
     virtual ~StateMachineBehaviour() = default;
     // Called each time `animator` enters the state at `stateIndex`.
     virtual void OnStateEnter(Animator& /*animator*/, int /*stateIndex*/) {}
@@ -81,7 +81,7 @@ struct AnimatorParameter {
 
 // The authored state machine, shared by every Animator that runs it.
 class AnimatorController {
-  public:
+public:
     std::string name;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorState> states;
@@ -107,13 +107,13 @@ class AnimatorController {
     // transition's destination); true when there is none.
     bool Check() const;
 
-  private:
+private:
     bool HasState(int index) const { return index >= 0 && index < static_cast<int>(states.size()); }
     static void LogNoState(int index);
 };
 
 class Animator : public Component {
-  public:
+public:
     // The state machine this object runs; a copy of the object shares it.
     std::shared_ptr<const AnimatorController> controller;
     // Multiplies the time that passes in every state.
@@ -147,7 +147,7 @@ class Animator : public Component {
     void OnEnable() override;
     void Update() override;
 
-  private:
+private:
     struct Run {
         int state = -1;
         float time = 0.0f;

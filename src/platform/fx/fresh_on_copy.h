@@ -10,7 +10,7 @@ namespace hex {
 
 template <class T>
 class FreshOnCopy {
-  public:
+public:
     FreshOnCopy() = default;
     FreshOnCopy(const FreshOnCopy& /*other*/) : value_() {}
     FreshOnCopy& operator=(const FreshOnCopy& /*other*/) {
@@ -23,7 +23,7 @@ class FreshOnCopy {
     T* operator->() { return &value_; }
     const T* operator->() const { return &value_; }
 
-  private:
+private:
     T value_ = T();
 };
 

@@ -10,7 +10,7 @@
 namespace hex {
 
 class Outline : public Component {
-  public:
+public:
     // Rim colour, linear RGBA (#FFF176, a light yellow, unless authored).
     glm::vec4 color = DefaultColor();
     // Rim thickness in pixels of the 1080 x 1920 reference canvas.
@@ -31,7 +31,7 @@ class Outline : public Component {
     // The default rim colour (#FFF176) as a linear colour.
     static glm::vec4 DefaultColor();
 
-  private:
+private:
     bool on_ = false;
 };
 

@@ -81,7 +81,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-  public:
+public:
     // Authored settings.
     float duration = 1.0f;              // seconds of one emission cycle
     bool looping = false;               // starts the next cycle when one ends
@@ -137,7 +137,7 @@ class ParticleSystem : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     struct Run {
         std::vector<Particle> particles;
         Random random;
@@ -162,7 +162,7 @@ class ParticleSystem : public Component {
 
 // The service that steps the particle systems of one engine.
 class Particles : public Service {
-  public:
+public:
     explicit Particles(Engine& engine);
     ~Particles() override;
     Particles(const Particles&) = delete;
@@ -180,7 +180,7 @@ class Particles : public Service {
     // Advances every enabled system (the engine's Late phase calls it).
     void Step(float dt);
 
-  private:
+private:
     friend class ParticleSystem;
     void Add(ParticleSystem& system);
     void Remove(ParticleSystem& system);

@@ -20,7 +20,7 @@ namespace hex {
 
 // The engine service that holds the pointer state of the frame.
 class Input : public Service {
-  public:
+public:
     // The pointer id of the mouse (its primary button); fingers use their own ids.
     static constexpr int kMouse = -1;
 
@@ -71,7 +71,7 @@ class Input : public Service {
     // frame: later calls in the same frame do nothing.
     void BeginFrame();
 
-  private:
+private:
     enum class EventKind { Down, Move, Up };
     struct Event {
         EventKind kind;

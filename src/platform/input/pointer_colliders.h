@@ -22,7 +22,7 @@ namespace hex {
 
 // The engine service that routes the primary pointer to 3D colliders.
 class PointerColliders : public Service {
-  public:
+public:
     // Adds the pointer-phase hook: engine.Install<PointerColliders>(engine).
     explicit PointerColliders(Engine& engine);
     ~PointerColliders() override;
@@ -38,7 +38,7 @@ class PointerColliders : public Service {
     // This frame's press, drag or release; the pointer-phase hook.
     void Route();
 
-  private:
+private:
     enum class Call { Down, Drag, Up };
     void Send(Call call);
     GameObject* PickUnderPointer() const;

@@ -298,8 +298,8 @@ void Physics::FindContacts(uint32_t id, std::vector<Contact>* enters) {
     }
     const Bounds box = proxies_[id].bounds;
     // Two colliders without a body never pair: a bodiless one meets bodied ones only.
-    grid_.Query(box, [&](uint32_t other) { Consider(id, other, enters); },
-                proxies_[id].body == nullptr);
+    grid_.Query(
+        box, [&](uint32_t other) { Consider(id, other, enters); }, proxies_[id].body == nullptr);
 }
 
 bool Physics::Eligible(const Proxy& a, const Proxy& b) const {

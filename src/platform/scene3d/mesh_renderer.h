@@ -20,17 +20,17 @@ enum class MeshKind {
 
 // Surface look beyond the colour.
 enum class Material {
-    Matte,     // flat-shaded, lit
-    Glossy,    // a little specular (water, glass)
-    Unlit,     // the colour as it is (sky props, shadows)
+    Matte,   // flat-shaded, lit
+    Glossy,  // a little specular (water, glass)
+    Unlit,   // the colour as it is (sky props, shadows)
 };
 
 class MeshRenderer : public Component {
 public:
     MeshKind mesh = MeshKind::Box;
     Material material = Material::Matte;
-    glm::vec4 color{1.0f};    // linear RGBA
-    bool castShadow = true;   // drawn into the soft ground shadow
+    glm::vec4 color{1.0f};   // linear RGBA
+    bool castShadow = true;  // drawn into the soft ground shadow
 
     // An sRGB colour such as 0x8BC34A, with alpha, as a linear colour.
     static glm::vec4 FromSrgb(unsigned rgb, float alpha = 1.0f);

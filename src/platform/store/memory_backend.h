@@ -11,7 +11,7 @@ namespace hex {
 
 // Keeps committed values in a map, optionally seeded with earlier progress.
 class MemoryStoreBackend : public StoreBackend {
-  public:
+public:
     // An empty store.
     MemoryStoreBackend() = default;
     // A store that starts with `initial` already committed.
@@ -29,7 +29,7 @@ class MemoryStoreBackend : public StoreBackend {
     // How many batches were committed.
     int commitCount() const { return commitCount_; }
 
-  private:
+private:
     std::map<std::string, StoreValue> entries_;
     int commitCount_ = 0;
 };

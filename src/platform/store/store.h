@@ -27,7 +27,7 @@ using StoreValue = std::variant<int32_t, float, std::string>;
 
 // Where committed values live: SQLite file or memory.
 class StoreBackend {
-  public:
+public:
     virtual ~StoreBackend() = default;
     // Every stored entry, read once when the store opens.
     virtual std::map<std::string, StoreValue> LoadAll() = 0;
@@ -39,7 +39,7 @@ class StoreBackend {
 
 // The engine service the game reads and writes its saved progress through.
 class Store : public Service {
-  public:
+public:
     // Takes the back end and reads every committed entry from it.
     explicit Store(std::unique_ptr<StoreBackend> backend);
     // Commits what is still pending (quit) and leaves the engine's frame.
@@ -78,7 +78,7 @@ class Store : public Service {
     // the store or own it.
     void AttachTo(Engine& engine);
 
-  private:
+private:
     void Set(const std::string& key, StoreValue value);
 
     std::unique_ptr<StoreBackend> backend_;

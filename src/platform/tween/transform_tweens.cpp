@@ -20,7 +20,7 @@ glm::vec3 ClampLength(const glm::vec3& v, float maxLength) {
 // A vector swung through a row of offsets from its start value, one eased
 // segment per offset; the last offset is zero, so it ends where it began.
 class PunchTween final : public TweenCore {
-  public:
+public:
     PunchTween(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set,
                const glm::vec3& punch, float seconds, int vibrato, float elasticity)
         : get_(std::move(get)), set_(std::move(set)) {
@@ -61,7 +61,7 @@ class PunchTween final : public TweenCore {
         set_(start_ + TweenMix(previous, offsets_[i], Evaluate(ease, local)));
     }
 
-  private:
+private:
     std::function<glm::vec3()> get_;
     std::function<void(glm::vec3)> set_;
     std::vector<float> ends_;  // share of the whole at which each segment ends
@@ -78,7 +78,7 @@ glm::quat EulerDegreesToQuat(const glm::vec3& degrees) {
 
 // A local rotation turned by the shortest way to a fixed end.
 class RotationTween final : public TweenCore {
-  public:
+public:
     RotationTween(Transform& transform, const glm::quat& end) : transform_(transform), end_(end) {}
     void Begin() override { start_ = transform_.localRotation(); }
     float Distance() const override {
@@ -98,7 +98,7 @@ class RotationTween final : public TweenCore {
         }
     }
 
-  private:
+private:
     Transform& transform_;
     glm::quat end_;
     glm::quat start_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -38,7 +38,7 @@ class Tweens;
 // A handle on one tween, by id: safe to keep and to use after the tween has
 // ended (every call then does nothing), as long as the engine lives.
 class Tween {
-  public:
+public:
     Tween() = default;
 
     // True while the tween is waiting or running (not completed, not killed).
@@ -63,7 +63,7 @@ class Tween {
     // Stops the tween where it stands, without completing it.
     void Kill() const;
 
-  private:
+private:
     friend class Tweens;
     Tween(Tweens* owner, uint64_t id) : owner_(owner), id_(id) {}
     TweenCore* Core() const;
@@ -74,7 +74,7 @@ class Tween {
 
 // The engine service that owns and steps every tween.
 class Tweens : public Service {
-  public:
+public:
     // Installs the per-frame step on `engine` (Phase::Tweens, scaled time).
     explicit Tweens(Engine& engine);
     ~Tweens() override;
@@ -132,7 +132,7 @@ class Tweens : public Service {
     // Advances every tween by `deltaTime` seconds (the engine calls this each frame).
     void Step(float deltaTime);
 
-  private:
+private:
     friend class Tween;
     // One tween in the list: its id and whether it has ended, read without
     // touching the tween itself, and the tween.

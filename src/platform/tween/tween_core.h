@@ -102,13 +102,13 @@ constexpr bool kTweenable =
 // getter and the setter are held as they are, so a step makes one indirect call.
 template <class V, class Get, class Set>
 class ValueTween final : public TweenCore {
-  public:
+public:
     ValueTween(Get get, Set set, V end) : get_(std::move(get)), set_(std::move(set)), end_(end) {}
     void Begin() override { start_ = static_cast<V>(get_()); }
     float Distance() const override { return TweenDistance(start_, end_); }
     void Apply(float x) override { set_(TweenMix(start_, end_, Evaluate(ease, x))); }
 
-  private:
+private:
     Get get_;
     Set set_;
     V start_{};

@@ -111,9 +111,8 @@ std::vector<uint8_t> Tank(int w, int h) {
         float tank = Union(Box(p, {0.5f, 0.5f}, {0.36f, 0.2f}),
                            Union(Ellipse(p, {0.5f, 0.7f}, {0.36f, 0.09f}),
                                  Ellipse(p, {0.5f, 0.3f}, {0.36f, 0.09f})));
-        tank = Subtract(tank,
-                        Intersect(std::abs(Ellipse(p, {0.5f, 0.7f}, {0.36f, 0.09f})) - 0.014f,
-                                  p.y - 0.7f));
+        tank = Subtract(tank, Intersect(std::abs(Ellipse(p, {0.5f, 0.7f}, {0.36f, 0.09f})) - 0.014f,
+                                        p.y - 0.7f));
         tank = Subtract(tank, Box(p, {0.5f, 0.48f}, {0.36f, 0.018f}));
         return Union(tank, Union(Box(p, {0.26f, 0.14f}, {0.04f, 0.1f}),
                                  Box(p, {0.74f, 0.14f}, {0.04f, 0.1f})));
@@ -144,7 +143,8 @@ std::vector<uint8_t> FieldRows(int w, int h) {
         float d = Polygon(p, {{0.06f, 0.14f}, {0.94f, 0.14f}, {0.76f, 0.78f}, {0.24f, 0.78f}});
         for (int i = 1; i < 4; ++i) {
             const float t = static_cast<float>(i) / 4.0f;
-            d = Subtract(d, Segment(p, {0.06f + 0.88f * t, 0.14f}, {0.24f + 0.52f * t, 0.78f}, 0.025f));
+            d = Subtract(
+                d, Segment(p, {0.06f + 0.88f * t, 0.14f}, {0.24f + 0.52f * t, 0.78f}, 0.025f));
         }
         return d;
     });
@@ -152,8 +152,12 @@ std::vector<uint8_t> FieldRows(int w, int h) {
 
 std::vector<uint8_t> Brick(int w, int h) {
     return Plain(w, h, [](vec2 p) {
-        float d = Polygon(p, {{0.1f, 0.3f}, {0.72f, 0.3f}, {0.9f, 0.46f}, {0.9f, 0.7f},
-                              {0.28f, 0.7f}, {0.1f, 0.54f}});
+        float d = Polygon(p, {{0.1f, 0.3f},
+                              {0.72f, 0.3f},
+                              {0.9f, 0.46f},
+                              {0.9f, 0.7f},
+                              {0.28f, 0.7f},
+                              {0.1f, 0.54f}});
         d = Subtract(d, Segment(p, {0.1f, 0.54f}, {0.72f, 0.54f}, 0.02f));
         return Subtract(d, Segment(p, {0.72f, 0.54f}, {0.9f, 0.7f}, 0.02f));
     });
@@ -179,7 +183,8 @@ std::vector<uint8_t> Hut(int w, int h) {
         float d = Polygon(p, {{0.12f, 0.12f}, {0.88f, 0.12f}, {0.5f, 0.86f}});
         d = Union(d, Segment(p, {0.4f, 0.8f}, {0.32f, 0.94f}, 0.025f));
         d = Union(d, Segment(p, {0.6f, 0.8f}, {0.68f, 0.94f}, 0.025f));
-        return Subtract(d, Union(Box(p, {0.5f, 0.2f}, {0.09f, 0.09f}), Circle(p, {0.5f, 0.29f}, 0.09f)));
+        return Subtract(
+            d, Union(Box(p, {0.5f, 0.2f}, {0.09f, 0.09f}), Circle(p, {0.5f, 0.29f}, 0.09f)));
     });
 }
 
@@ -187,7 +192,8 @@ std::vector<uint8_t> Engine(int w, int h) {
     return Plain(w, h, [](vec2 p) {
         float d = Box(p, {0.52f, 0.4f}, {0.3f, 0.2f}, 0.03f);
         for (int i = 0; i < 3; ++i) {
-            d = Union(d, Box(p, {0.36f + 0.16f * static_cast<float>(i), 0.66f}, {0.055f, 0.08f}, 0.02f));
+            d = Union(
+                d, Box(p, {0.36f + 0.16f * static_cast<float>(i), 0.66f}, {0.055f, 0.08f}, 0.02f));
         }
         d = Union(d, Circle(p, {0.16f, 0.4f}, 0.1f));
         d = Subtract(d, Circle(p, {0.16f, 0.4f}, 0.04f));
@@ -204,16 +210,29 @@ std::vector<uint8_t> TractorSide(int w, int h) {
         d = Union(d, Segment(p, {0.72f, 0.5f}, {0.72f, 0.66f}, 0.025f));
         d = Subtract(d, Union(Circle(p, {0.3f, 0.3f}, 0.24f), Circle(p, {0.76f, 0.22f}, 0.15f)));
         d = Union(d, Subtract(Circle(p, {0.3f, 0.3f}, 0.2f), Circle(p, {0.3f, 0.3f}, 0.07f)));
-        return Union(d, Subtract(Circle(p, {0.76f, 0.22f}, 0.11f), Circle(p, {0.76f, 0.22f}, 0.04f)));
+        return Union(d,
+                     Subtract(Circle(p, {0.76f, 0.22f}, 0.11f), Circle(p, {0.76f, 0.22f}, 0.04f)));
     });
 }
 
 std::vector<uint8_t> Spark(int w, int h) {
     return Plain(w, h, [](vec2 p) {
-        const float big = Polygon(p, {{0.44f, 0.94f}, {0.52f, 0.58f}, {0.86f, 0.5f}, {0.52f, 0.42f},
-                                      {0.44f, 0.06f}, {0.36f, 0.42f}, {0.04f, 0.5f}, {0.36f, 0.58f}});
-        const float small = Polygon(p, {{0.78f, 0.92f}, {0.8f, 0.82f}, {0.9f, 0.8f}, {0.8f, 0.78f},
-                                        {0.78f, 0.68f}, {0.76f, 0.78f}, {0.66f, 0.8f}, {0.76f, 0.82f}});
+        const float big = Polygon(p, {{0.44f, 0.94f},
+                                      {0.52f, 0.58f},
+                                      {0.86f, 0.5f},
+                                      {0.52f, 0.42f},
+                                      {0.44f, 0.06f},
+                                      {0.36f, 0.42f},
+                                      {0.04f, 0.5f},
+                                      {0.36f, 0.58f}});
+        const float small = Polygon(p, {{0.78f, 0.92f},
+                                        {0.8f, 0.82f},
+                                        {0.9f, 0.8f},
+                                        {0.8f, 0.78f},
+                                        {0.78f, 0.68f},
+                                        {0.76f, 0.78f},
+                                        {0.66f, 0.8f},
+                                        {0.76f, 0.82f}});
         return Union(big, small);
     });
 }
@@ -327,19 +346,32 @@ std::vector<uint8_t> Tyre(int w, int h) {
 const std::vector<BuiltIn>& StepTable() {
     namespace n = sprite_names;
     static const std::vector<BuiltIn> table = {
-        {n::kHollow, 1.0f, 64, 0.0f, Hollow},        {n::kGlow, 1.0f, 128, 0.0f, Glow},
-        {n::kSeed, 1.0f, 128, 0.0f, Seed},           {n::kSapling, 1.0f, 128, 0.0f, Sapling},
-        {n::kBucket, 1.0f, 128, 0.0f, Bucket},       {n::kPond, 1.0f, 128, 0.0f, Pond},
-        {n::kPipe, 1.0f, 128, 0.0f, PipeBend},       {n::kBarrel, 1.0f, 128, 0.0f, Barrel},
-        {n::kTank, 1.0f, 128, 0.0f, Tank},           {n::kSeedBag, 1.0f, 128, 0.0f, SeedBag},
-        {n::kSprout, 1.0f, 128, 0.0f, Sprout},       {n::kField, 1.0f, 128, 0.0f, FieldRows},
-        {n::kBrick, 1.0f, 128, 0.0f, Brick},         {n::kWall, 1.0f, 128, 0.0f, Wall},
-        {n::kHut, 1.0f, 128, 0.0f, Hut},             {n::kEngine, 1.0f, 128, 0.0f, Engine},
-        {n::kTractor, 1.0f, 128, 0.0f, TractorSide}, {n::kSpark, 1.0f, 128, 0.0f, Spark},
-        {n::kBattery, 1.0f, 128, 0.0f, Battery},     {n::kPole, 1.0f, 128, 0.0f, Pole},
-        {n::kTurbine, 1.0f, 128, 0.0f, Turbine},     {n::kMachine, 1.0f, 128, 0.0f, Machine},
-        {n::kWorkshop, 1.0f, 128, 0.0f, Workshop},   {n::kFactory, 1.0f, 128, 0.0f, FactoryHall},
-        {n::kBike, 1.0f, 128, 0.0f, Bike},           {n::kTyre, 1.0f, 128, 0.0f, Tyre},
+        {n::kHollow, 1.0f, 64, 0.0f, Hollow},
+        {n::kGlow, 1.0f, 128, 0.0f, Glow},
+        {n::kSeed, 1.0f, 128, 0.0f, Seed},
+        {n::kSapling, 1.0f, 128, 0.0f, Sapling},
+        {n::kBucket, 1.0f, 128, 0.0f, Bucket},
+        {n::kPond, 1.0f, 128, 0.0f, Pond},
+        {n::kPipe, 1.0f, 128, 0.0f, PipeBend},
+        {n::kBarrel, 1.0f, 128, 0.0f, Barrel},
+        {n::kTank, 1.0f, 128, 0.0f, Tank},
+        {n::kSeedBag, 1.0f, 128, 0.0f, SeedBag},
+        {n::kSprout, 1.0f, 128, 0.0f, Sprout},
+        {n::kField, 1.0f, 128, 0.0f, FieldRows},
+        {n::kBrick, 1.0f, 128, 0.0f, Brick},
+        {n::kWall, 1.0f, 128, 0.0f, Wall},
+        {n::kHut, 1.0f, 128, 0.0f, Hut},
+        {n::kEngine, 1.0f, 128, 0.0f, Engine},
+        {n::kTractor, 1.0f, 128, 0.0f, TractorSide},
+        {n::kSpark, 1.0f, 128, 0.0f, Spark},
+        {n::kBattery, 1.0f, 128, 0.0f, Battery},
+        {n::kPole, 1.0f, 128, 0.0f, Pole},
+        {n::kTurbine, 1.0f, 128, 0.0f, Turbine},
+        {n::kMachine, 1.0f, 128, 0.0f, Machine},
+        {n::kWorkshop, 1.0f, 128, 0.0f, Workshop},
+        {n::kFactory, 1.0f, 128, 0.0f, FactoryHall},
+        {n::kBike, 1.0f, 128, 0.0f, Bike},
+        {n::kTyre, 1.0f, 128, 0.0f, Tyre},
     };
     return table;
 }

@@ -20,8 +20,7 @@ void Collect(const Canvas& canvas, const GameObject& object, bool greyed,
         for (const auto& c : object.components()) {
             const auto* graphic = dynamic_cast<const Graphic*>(c.get());
             if (!graphic || !graphic->alive() || !graphic->enabled()) continue;
-            const glm::vec4 color =
-                greyed ? DisabledLook(graphic->color) : graphic->drawColor();
+            const glm::vec4 color = greyed ? DisabledLook(graphic->color) : graphic->drawColor();
             out.push_back({&canvas, graphic, rt->rect(), object.transform().localToWorld(), color});
         }
     }
@@ -36,7 +35,8 @@ void Collect(const Canvas& canvas, const GameObject& object, bool greyed,
 std::vector<UiDrawItem> CollectUiDrawList(Engine& engine) {
     Canvas::RefreshAll(engine);
     std::vector<UiDrawItem> out;
-    for (const Canvas* canvas : Canvas::AllOf(engine)) Collect(*canvas, canvas->gameObject(), false, out);
+    for (const Canvas* canvas : Canvas::AllOf(engine))
+        Collect(*canvas, canvas->gameObject(), false, out);
     return out;
 }
 

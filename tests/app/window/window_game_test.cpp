@@ -15,10 +15,10 @@
 
 #include "app/runner.h"
 #include "content/notice.h"
-#include "platform/audio/audio.h"
 #include "merge/item_controller.h"
 #include "merge/merge_game_play.h"
 #include "merge/merge_position_controller.h"
+#include "platform/audio/audio.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -60,7 +60,8 @@ protected:
     // Runs script lines in the window, as --script does.
     void Run(const std::string& text) {
         std::ostringstream out, err;
-        ASSERT_EQ(RunScript(game_.host(), text, out, err, nullptr, [this] { game_.FixedFrame(); }), 0)
+        ASSERT_EQ(RunScript(game_.host(), text, out, err, nullptr, [this] { game_.FixedFrame(); }),
+                  0)
             << err.str();
     }
     // The board on screen, the guided merges done, so every item can be moved.
@@ -121,8 +122,8 @@ protected:
             for (int j = i + 1; j < slots; ++j) {
                 const ItemController* x = Slot(i).currentItemController.live();
                 const ItemController* y = Slot(j).currentItemController.live();
-                if (x && y && !x->isThisLastItem && Slot(i).currentElementID == Slot(j).currentElementID &&
-                    x->ID == y->ID) {
+                if (x && y && !x->isThisLastItem &&
+                    Slot(i).currentElementID == Slot(j).currentElementID && x->ID == y->ID) {
                     *a = i;
                     *b = j;
                     return true;
@@ -145,9 +146,9 @@ protected:
 
 struct Fault {
     const char* name;
-    Uint8 away;         // the window event that takes the game away (0: none)
-    Uint8 back;         // the one that brings it back
-    bool unseenRelease; // the button comes up outside, seen by no event
+    Uint8 away;          // the window event that takes the game away (0: none)
+    Uint8 back;          // the one that brings it back
+    bool unseenRelease;  // the button comes up outside, seen by no event
 };
 
 TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
@@ -199,14 +200,17 @@ TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
         EXPECT_EQ(Slot(from).currentElementID, element);
         EXPECT_EQ(item->ID, step);
         EXPECT_TRUE(Slot(to).isEmpty);
-        EXPECT_LT(glm::distance(item->transform().position(), Slot(from).transform().position()), 0.01f)
+        EXPECT_LT(glm::distance(item->transform().position(), Slot(from).transform().position()),
+                  0.01f)
             << "the item stayed in the air";
     }
 }
 
 TEST_F(WindowGameTest, EscapeClosesTheSettingsAndLeavesTheCardPage) {
-    Run("set-int mergeTutorial_ 1\nset-int cardPanelTutorial_ 1\nset-int enterCardPanelTutprial_ 1\n"
-        "reload\nframes 2\ntap ui:OnClickSettingsButton\nwait 0.5\nexpect visible contains settingsPanel\n");
+    Run("set-int mergeTutorial_ 1\nset-int cardPanelTutorial_ 1\nset-int enterCardPanelTutprial_ "
+        "1\n"
+        "reload\nframes 2\ntap ui:OnClickSettingsButton\nwait 0.5\nexpect visible contains "
+        "settingsPanel\n");
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_ESCAPE;
@@ -245,8 +249,9 @@ TEST_F(WindowGameTest, ControlStatesAndTheHeldPlayButtonInPictures) {
         std::vector<uint8_t> rgba;
         EXPECT_TRUE(game_.renderer().ReadPixels(&rgba));
         const int w = game_.renderer().lastWidth(), h = game_.renderer().lastHeight();
-        const glm::vec2 screen(static_cast<float>(game_.host().engine().Get<Input>().screenWidth()),
-                               static_cast<float>(game_.host().engine().Get<Input>().screenHeight()));
+        const glm::vec2 screen(
+            static_cast<float>(game_.host().engine().Get<Input>().screenWidth()),
+            static_cast<float>(game_.host().engine().Get<Input>().screenHeight()));
         const int x = std::clamp(static_cast<int>(canvas.x / screen.x * w), 0, w - 1);
         const int y = std::clamp(static_cast<int>((1.0f - canvas.y / screen.y) * h), 0, h - 1);
         const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
@@ -267,11 +272,14 @@ TEST_F(WindowGameTest, ControlStatesAndTheHeldPlayButtonInPictures) {
     EXPECT_LT(std::abs(off.r - off.b), 40) << off.r << "," << off.g << "," << off.b;
     EXPECT_GT(on.r - on.b, 120) << on.r << "," << on.g << "," << on.b;
 
-    Run("tap ui:OnClickCloseSettings\nset-int enterCardPanelTutprial_ 1\nset-int element_12_level_ 0\n"
-        "set-int enterCardGameAtStart_ 0\nreload\nframes 2\ntap ui:commonPanelButtonList[2]\nwait 0.5\n"
+    Run("tap ui:OnClickCloseSettings\nset-int enterCardPanelTutprial_ 1\nset-int element_12_level_ "
+        "0\n"
+        "set-int enterCardGameAtStart_ 0\nreload\nframes 2\ntap ui:commonPanelButtonList[2]\nwait "
+        "0.5\n"
         "expect visible contains cardGamepanel\n");
     shoot("cards_unaffordable.png");
-    Run("tap ui:upgradeElementButtonList[0]\nwait 1\nexpect visible contains confirmUpgradePanel\n");
+    Run("tap ui:upgradeElementButtonList[0]\nwait 1\nexpect visible contains "
+        "confirmUpgradePanel\n");
     shoot("guided_upgrade_exit_disabled.png");
 }
 
@@ -297,7 +305,8 @@ TEST_F(WindowGameTest, ScreenshotsAndAnalyticsGoBesideTheSaveFile) {
     const std::vector<std::string> lines = Log::TakeLines();
     for (const std::string& shot : shots) {
         EXPECT_GT(fs::file_size(shot), 1000u);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "Screenshot saved to " + shot), lines.end()) << shot;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Screenshot saved to " + shot), lines.end())
+            << shot;
     }
     game_.host().Flush();
     EXPECT_TRUE(fs::exists(dir_ / "analytics.jsonl"));
@@ -306,7 +315,8 @@ TEST_F(WindowGameTest, ScreenshotsAndAnalyticsGoBesideTheSaveFile) {
 
 TEST(WindowGameStart, ABrokenDataFileIsNamedWithTheWindowOpenAndNoHintAboutDisplays) {
     test::UseOffscreenVideo();
-    const fs::path dir = fs::temp_directory_path() / ("hexland-broken-data-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexland-broken-data-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::copy(std::string(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
     std::ofstream(dir / "elements.json") << "{\"elements\": [ {\"name\": ";

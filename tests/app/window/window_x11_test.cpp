@@ -34,8 +34,10 @@ void PressKey(SDL_Keycode key) {
 }
 
 TEST(WindowOnX11, TheFirstWindowFitsTheScreenAndFullScreenCoversIt) {
-    if (!OnX11()) GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X server (ctest runs it under Xvfb)";
-    const fs::path dir = fs::temp_directory_path() / ("hexland-window-x11-" + std::to_string(::getpid()));
+    if (!OnX11())
+        GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X server (ctest runs it under Xvfb)";
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexland-window-x11-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     Options options;
@@ -61,7 +63,8 @@ TEST(WindowOnX11, TheFirstWindowFitsTheScreenAndFullScreenCoversIt) {
     EXPECT_NEAR(first.height, screen.height * 0.9, 2.0);
     EXPECT_NEAR(first.width * 16.0 / first.height, 9.0, 0.05);
     const char* kind = std::getenv("HEXLAND_SHOTS");  // "wm-" under a window manager
-    const std::string shots = std::string(HEXLAND_BINARY_DIR) + "/tests/window-x11-" + (kind ? kind : "");
+    const std::string shots =
+        std::string(HEXLAND_BINARY_DIR) + "/tests/window-x11-" + (kind ? kind : "");
     EXPECT_TRUE(test::X11SaveScreen(window, shots + "first.png"));
 
     PressKey(SDLK_F11);

@@ -74,10 +74,18 @@ bool X11SaveScreen(SDL_Window* window, const std::string& path) {
     return WritePng(path, out);
 }
 #else
-bool X11Available(SDL_Window*) { return false; }
-XGeometry X11WindowGeometry(SDL_Window*) { return {}; }
-XGeometry X11ScreenGeometry(SDL_Window*) { return {}; }
-bool X11SaveScreen(SDL_Window*, const std::string&) { return false; }
+bool X11Available(SDL_Window*) {
+    return false;
+}
+XGeometry X11WindowGeometry(SDL_Window*) {
+    return {};
+}
+XGeometry X11ScreenGeometry(SDL_Window*) {
+    return {};
+}
+bool X11SaveScreen(SDL_Window*, const std::string&) {
+    return false;
+}
 #endif
 
 }  // namespace hex::test

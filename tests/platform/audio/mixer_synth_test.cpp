@@ -88,16 +88,19 @@ TEST(SynthTest, TonesHaveTheirLengthPitchAndPeakAndStartAndEndSilent) {
 }
 
 TEST(SynthTest, ASteadyToneFollowsTheSineAndItsEnvelopeForSeconds) {
-    const Tone tone{.frequency = 261.63f, .seconds = 3.0f, .amplitude = 0.5f,
+    const Tone tone{.frequency = 261.63f,
+                    .seconds = 3.0f,
+                    .amplitude = 0.5f,
                     .envelope = {.attack = 0.05f, .decay = 2.0f, .release = 0.3f}};
     const std::vector<float> s = SineTone(tone, kSynthRate);
     const double end = static_cast<double>(s.size() - 1) / kSynthRate;
     double worst = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kSynthRate;
-        const double gain = std::clamp(
-            std::min({1.0, t / 0.05, (end - t) / 0.3}) * std::exp(-2.0 * t), 0.0, 1.0);
-        const double expected = 0.5 * gain * std::sin(2.0 * std::numbers::pi * static_cast<double>(tone.frequency) * t);
+        const double gain =
+            std::clamp(std::min({1.0, t / 0.05, (end - t) / 0.3}) * std::exp(-2.0 * t), 0.0, 1.0);
+        const double expected =
+            0.5 * gain * std::sin(2.0 * std::numbers::pi * static_cast<double>(tone.frequency) * t);
         worst = std::max(worst, std::abs(expected - s[i]));
     }
     EXPECT_LT(worst, 1e-5);

@@ -19,7 +19,7 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 }
 
 class CameraTest : public ::testing::Test {
-  protected:
+protected:
     Camera& MakeCamera(const std::string& name, const std::string& tag = {}) {
         GameObject& o = engine.scene().CreateObject(name);
         o.tag = tag;

@@ -152,11 +152,12 @@ TEST(FrameOrderTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
     engine.scene().CreateObject("probe").AddComponent<FrameOrderProbe>().log = &log;
 
     engine.Step(0.02);  // exactly one physics step
-    EXPECT_EQ(log, (std::vector<std::string>{"physics", "pointer", "start", "update", "tweens", "late", "end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"physics", "pointer", "start", "update", "tweens",
+                                             "late", "end"}));
     log.clear();
     engine.Step(0.02);
-    EXPECT_EQ(log, (std::vector<std::string>{"physics", "pointer", "update", "sequence", "scheduled", "tweens",
-                                             "late", "end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"physics", "pointer", "update", "sequence",
+                                             "scheduled", "tweens", "late", "end"}));
 }
 
 TEST(FrameOrderTest, PhysicsStepsFollowScaledTime) {

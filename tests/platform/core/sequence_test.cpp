@@ -49,7 +49,7 @@ Sequence Noting(Events* events) {
 }
 
 class SequenceTest : public ::testing::Test {
-  protected:
+protected:
     Host& MakeHost(const std::string& name = "host") {
         return engine.scene().CreateObject(name).AddComponent<Host>();
     }

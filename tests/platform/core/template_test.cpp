@@ -37,7 +37,7 @@ struct Counter : Component {
 };
 
 class TemplateTest : public ::testing::Test {
-  protected:
+protected:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) engine.Step(kFrame);
     }

@@ -15,7 +15,7 @@ constexpr double kFrame = 1.0 / 30.0;
 // Counts the entries of each animator into its state, and may set a parameter
 // on entry the way a variant picker does.
 class EntryCounter : public StateMachineBehaviour {
-  public:
+public:
     std::map<const Animator*, int> entries;
     int lastState = -1;
     std::string setParameter;
@@ -52,7 +52,7 @@ struct Machine {
 };
 
 class AnimatorTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::Clear();

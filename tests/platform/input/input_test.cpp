@@ -158,7 +158,7 @@ TEST(InputTest, EarlierPointerHooksSeeTheFrameState) {
 }
 
 class FeedInUpdate : public Component {
-  public:
+public:
     Input* input = nullptr;
     void Update() override {
         if (!fed) input->FeedPointerDown({3, 3});

@@ -15,7 +15,7 @@ namespace {
 constexpr double kFrame = 1.0 / 30;
 
 class MouseRecorder : public Component {
-  public:
+public:
     std::vector<std::string>* log = nullptr;
     bool destroySelfOnDown = false;
     void OnMouseDown() override {
@@ -25,7 +25,7 @@ class MouseRecorder : public Component {
     void OnMouseDrag() override { Note("drag"); }
     void OnMouseUp() override { Note("up"); }
 
-  private:
+private:
     void Note(const char* what) { log->push_back(gameObject().name + ":" + what); }
 };
 
@@ -33,7 +33,7 @@ class MouseRecorder : public Component {
 // straight ahead with "back" hidden behind it, "right" to the side, and "sky"
 // a point with nothing under it.
 class PointerCollidersTest : public ::testing::Test {
-  protected:
+protected:
     PointerCollidersTest() {
         engine.Install<Physics>(engine);
         engine.Install<PointerColliders>(engine);

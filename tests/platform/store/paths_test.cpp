@@ -13,7 +13,7 @@ namespace {
 
 // Sets or clears an environment variable for the life of the object.
 class EnvOverride {
-  public:
+public:
     EnvOverride(const char* name, const std::optional<std::string>& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -32,7 +32,7 @@ class EnvOverride {
     EnvOverride(const EnvOverride&) = delete;
     EnvOverride& operator=(const EnvOverride&) = delete;
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

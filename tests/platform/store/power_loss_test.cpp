@@ -68,7 +68,8 @@ TEST_F(PowerLossStoreTest, TheLayerLosesWhatWasNeverSynced) {
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         const long syncs = vfs_->counts().syncs;
-        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         EXPECT_EQ(vfs_->counts().syncs, syncs) << "the commit was synced";
         vfs_->LoseNow();
         sqlite3_close(db);
@@ -85,17 +86,20 @@ TEST_F(PowerLossStoreTest, ACommitThatReturnedSurvivesEveryKindOfLoss) {
         for (int round = 0; round < 8; ++round) {
             {
                 SqliteStoreBackend backend(path_);
-                ASSERT_TRUE(backend.Commit({{"level", int32_t{round}}, {"coins", int32_t{round * 10}}}));
-                ASSERT_TRUE(backend.Commit({{"level", int32_t{round + 1}}, {"name", std::string(3000, 'n')}}));
+                ASSERT_TRUE(
+                    backend.Commit({{"level", int32_t{round}}, {"coins", int32_t{round * 10}}}));
+                ASSERT_TRUE(backend.Commit(
+                    {{"level", int32_t{round + 1}}, {"name", std::string(3000, 'n')}}));
                 vfs_->LoseNow();
             }
             ASSERT_TRUE(vfs_->Recover(loss, rng));
             SqliteStoreBackend reopened(path_);
             EXPECT_EQ(reopened.setAsidePath(), "");
             const auto entries = reopened.LoadAll();
-            EXPECT_EQ(entries, (std::map<std::string, StoreValue>{{"coins", int32_t{round * 10}},
-                                                                  {"level", int32_t{round + 1}},
-                                                                  {"name", std::string(3000, 'n')}}));
+            EXPECT_EQ(entries,
+                      (std::map<std::string, StoreValue>{{"coins", int32_t{round * 10}},
+                                                         {"level", int32_t{round + 1}},
+                                                         {"name", std::string(3000, 'n')}}));
         }
     }
     EXPECT_EQ(store_test::CountLogLines("damaged"), 0) << store_test::LogText();

@@ -38,7 +38,7 @@ Entries Reopen(const std::string& path) {
 }
 
 class SqliteStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::Clear();

@@ -21,7 +21,7 @@ struct BackendLog {
 };
 
 class RecordingBackend : public StoreBackend {
-  public:
+public:
     RecordingBackend(std::shared_ptr<BackendLog> log, Entries initial = {}) : log_(std::move(log)) {
         log_->committed = std::move(initial);
     }
@@ -37,13 +37,13 @@ class RecordingBackend : public StoreBackend {
     }
     std::string Describe() const override { return "recording"; }
 
-  private:
+private:
     std::shared_ptr<BackendLog> log_;
 };
 
 // Writes the given values from its per-frame call, once.
 class Writer : public Component {
-  public:
+public:
     std::vector<std::pair<std::string, int32_t>> writes;
     void Update() override {
         Store& store = Engine::Current().Get<Store>();
@@ -53,7 +53,7 @@ class Writer : public Component {
 };
 
 class StoreTest : public ::testing::Test {
-  protected:
+protected:
     Store& InstallStore(Entries initial = {}) {
         Store& store =
             engine.Install<Store>(std::make_unique<RecordingBackend>(log, std::move(initial)));

@@ -20,7 +20,7 @@ namespace hex::store_test {
 
 // A folder that exists for the life of the object.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
@@ -38,7 +38,7 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -33,7 +33,7 @@ std::string DropRoot() {
     if (!(condition)) return std::string("failed: " #condition "\n") + LogText()
 
 class UnwritableStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::SetEcho(false);
         Log::Clear();

@@ -21,7 +21,7 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 }
 
 class TransformTweensTest : public ::testing::Test {
-  protected:
+protected:
     void Run(int frames, double delta = kFrame) {
         for (int i = 0; i < frames; ++i) engine.Step(delta);
     }

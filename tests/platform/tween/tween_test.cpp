@@ -12,7 +12,7 @@ namespace {
 constexpr double kFrame = 1.0 / 30.0;
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     // Steps frames until `tween` is no longer active; -1 when it is still
     // active after `limit` frames.
     int FramesUntilDone(const Tween& tween, int limit = 1000) {

@@ -21,7 +21,8 @@ std::string Text(float value) {
 
 std::string Scientific(float value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     EXPECT_EQ(result.ec, std::errc());
     return std::string(buffer, result.ptr);
 }
@@ -32,10 +33,14 @@ TEST(StdCompatTest, FloatTextIsTheShortestThatReadsBack) {
         const char* plain;
         const char* scientific;
     } cases[] = {
-        {30.0f, "30", "3e+01"},         {0.1f, "0.1", "1e-01"},
-        {-2.5f, "-2.5", "-2.5e+00"},    {123456.7f, "123456.7", "1.234567e+05"},
-        {1e20f, "1e+20", "1e+20"},      {1.5e-5f, "1.5e-05", "1.5e-05"},
-        {0.0f, "0", "0e+00"},           {16777216.0f, "16777216", "1.6777216e+07"},
+        {30.0f, "30", "3e+01"},
+        {0.1f, "0.1", "1e-01"},
+        {-2.5f, "-2.5", "-2.5e+00"},
+        {123456.7f, "123456.7", "1.234567e+05"},
+        {1e20f, "1e+20", "1e+20"},
+        {1.5e-5f, "1.5e-05", "1.5e-05"},
+        {0.0f, "0", "0e+00"},
+        {16777216.0f, "16777216", "1.6777216e+07"},
         {std::numeric_limits<float>::infinity(), "inf", "inf"},
     };
     for (const auto& c : cases) {
@@ -86,7 +91,8 @@ TEST(StdCompatTest, FromCharsReadsOnlyWhatTheStandardOneReads) {
     EXPECT_TRUE(std::isinf(infinity) && infinity < 0);
     float tooBig = 1.0f;
     const std::string big = "3.5e38";
-    EXPECT_EQ(std::from_chars(big.data(), big.data() + big.size(), tooBig).ec, std::errc::result_out_of_range);
+    EXPECT_EQ(std::from_chars(big.data(), big.data() + big.size(), tooBig).ec,
+              std::errc::result_out_of_range);
     EXPECT_EQ(tooBig, 1.0f);
 }
 

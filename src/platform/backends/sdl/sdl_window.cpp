@@ -125,7 +125,8 @@ bool SdlWindow::Open(const WindowOptions& options, std::string* error) {
     }
     const DesktopRect place =
         FirstWindowPlace(UsableArea(display), options.fitDisplay, options.width, options.height);
-    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (!window_) return fail(std::string("cannot open a window: ") + SDL_GetError());
     // Smaller than this the game cannot be read; a window manager that allows
     // less anyway still gets a consistent game, only a tiny picture.
@@ -234,19 +235,21 @@ bool SdlWindow::SetFullscreen(bool fullscreen) {
     if (ownFullscreen_ || !WindowManagerPlacesWindows(window_)) return SetOwnFullscreen(fullscreen);
     if (fullscreen) windowedSize_ = windowSize_;
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Write(std::string("the window cannot change to ") + (fullscreen ? "full screen" : "a window") +
-                   ": " + SDL_GetError());
+        Log::Write(std::string("the window cannot change to ") +
+                   (fullscreen ? "full screen" : "a window") + ": " + SDL_GetError());
         return false;
     }
     // Not every window manager gives the window its size back (none does when
     // there is no window manager at all).
-    if (!fullscreen && windowedSize_.x > 0) SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+    if (!fullscreen && windowedSize_.x > 0)
+        SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
     RefreshSizes();
     return true;
 }
 
 bool SdlWindow::fullscreen() const {
-    return window_ && (ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
+    return window_ &&
+           (ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void SdlWindow::Return(std::vector<WindowEvent>* out, bool byPointer) {
@@ -375,7 +378,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e, std::vector<WindowEvent>* out) {
                 case SDL_WINDOWEVENT_ENTER:
                     // Crossing the window's edge with the button already up:
                     // its release happened outside, where the window did not see it.
-                    if (mouseHeld_ && (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0) {
+                    if (mouseHeld_ &&
+                        (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0) {
                         PointerUp(lastMouse_, Input::kMouse);
                     }
                     if (e.window.event == SDL_WINDOWEVENT_ENTER) {

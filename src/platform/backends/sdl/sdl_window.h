@@ -22,7 +22,8 @@ class Input;
 struct WindowOptions {
     int width = 540;  // window points
     int height = 960;
-    bool fitDisplay = false;  // instead of width x height: 9:16, as large as fits the display (see FirstWindowPlace)
+    bool fitDisplay = false;  // instead of width x height: 9:16, as large as fits the display (see
+                              // FirstWindowPlace)
     bool fullscreen = false;  // the desktop's full screen
     int display = 0;          // the display it opens on (one that does not exist: the first)
     std::string title = "hexland";
@@ -50,14 +51,14 @@ DesktopRect FirstWindowPlace(const DesktopRect& usable, bool fit, int width, int
 
 // What the window tells the app.
 enum class WindowEventKind {
-    Quit,         // the window was closed or the program asked to quit
-    Resized,      // the drawable size changed (see width, height)
-    FocusLost,    // the player went elsewhere: a good moment to pause and save
-    FocusGained,  // the player came back
-    Hidden,       // minimised or hidden: nothing of it can be seen
-    Shown,        // back on the screen after Hidden
-    Screenshot,   // F12
-    Back,         // Escape, or a phone's back key
+    Quit,              // the window was closed or the program asked to quit
+    Resized,           // the drawable size changed (see width, height)
+    FocusLost,         // the player went elsewhere: a good moment to pause and save
+    FocusGained,       // the player came back
+    Hidden,            // minimised or hidden: nothing of it can be seen
+    Shown,             // back on the screen after Hidden
+    Screenshot,        // F12
+    Back,              // Escape, or a phone's back key
     ToggleFullscreen,  // F11, or Alt+Enter
 };
 
@@ -145,16 +146,16 @@ private:
     glm::ivec2 windowSize_{0};
     glm::ivec2 drawableSize_{0};
     glm::ivec2 reportedDrawable_{0};  // the drawable size the app was last told of
-    glm::ivec2 windowedSize_{0};  // the window's size before it went full screen
-    glm::ivec2 windowedPlace_{0};  // and its position, where the window covers the screen itself
-    bool ownFullscreen_ = false;  // covering the display without a window manager
-    bool away_ = false;           // the player went elsewhere (focus lost)
-    bool backByPointer_ = false;  // came back when the pointer entered, not with the focus
+    glm::ivec2 windowedSize_{0};      // the window's size before it went full screen
+    glm::ivec2 windowedPlace_{0};     // and its position, where the window covers the screen itself
+    bool ownFullscreen_ = false;      // covering the display without a window manager
+    bool away_ = false;               // the player went elsewhere (focus lost)
+    bool backByPointer_ = false;      // came back when the pointer entered, not with the focus
     CanvasFit canvas_;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
-    long long finger_ = 0;  // SDL's id of the finger that acts as the pointer
-    glm::vec2 lastMouse_{0.0f};   // window points where each pointer was last seen
+    long long finger_ = 0;       // SDL's id of the finger that acts as the pointer
+    glm::vec2 lastMouse_{0.0f};  // window points where each pointer was last seen
     glm::vec2 lastFinger_{0.0f};
 };
 

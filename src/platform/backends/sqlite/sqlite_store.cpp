@@ -32,7 +32,7 @@ constexpr const char* kUpsert =
 
 // A prepared statement that finalizes itself.
 class Statement {
-  public:
+public:
     Statement(sqlite3* db, const char* sql) {
         rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
@@ -49,7 +49,7 @@ class Statement {
                     : std::string();
     }
 
-  private:
+private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
 };

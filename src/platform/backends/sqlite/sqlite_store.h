@@ -27,7 +27,7 @@ namespace hex {
 
 // Saved progress in a SQLite file.
 class SqliteStoreBackend : public StoreBackend {
-  public:
+public:
     // Opens (or creates) the file at `path`, checks it and reads its entries.
     explicit SqliteStoreBackend(std::string path);
     // Closes the file.
@@ -47,7 +47,7 @@ class SqliteStoreBackend : public StoreBackend {
     // Where a damaged file was moved at open; empty when it was not.
     const std::string& setAsidePath() const { return setAsidePath_; }
 
-  private:
+private:
     // Reads the existing file without changing it; false when it must not be written.
     bool Inspect();
     // Opens the file for writing, creating our table; false (logged once) on failure.

@@ -52,6 +52,8 @@ void WebHaptics::Play(HapticPreset preset) {
     hex_vibrate(pattern.c_str());
 }
 
-void WebAnalyticsBackend::Send(const AnalyticsEvent& event) { hex_analytics(ToJson(event).dump().c_str()); }
+void WebAnalyticsBackend::Send(const AnalyticsEvent& event) {
+    hex_analytics(ToJson(event).dump().c_str());
+}
 
 }  // namespace hex

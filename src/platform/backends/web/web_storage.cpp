@@ -62,7 +62,9 @@ EM_JS(void, hex_storage_persist, (), {
 
 namespace hex::web {
 
-bool StorageAvailable() { return hex_storage_available() != 0; }
+bool StorageAvailable() {
+    return hex_storage_available() != 0;
+}
 
 std::optional<std::string> StorageGet(const std::string& key) {
     char* text = hex_storage_get(key.c_str());
@@ -76,8 +78,12 @@ bool StorageSet(const std::string& key, const std::string& value) {
     return hex_storage_set(key.c_str(), value.c_str()) != 0;
 }
 
-void StorageRemove(const std::string& key) { hex_storage_remove(key.c_str()); }
+void StorageRemove(const std::string& key) {
+    hex_storage_remove(key.c_str());
+}
 
-void RequestPersistentStorage() { hex_storage_persist(); }
+void RequestPersistentStorage() {
+    hex_storage_persist();
+}
 
 }  // namespace hex::web

@@ -77,7 +77,8 @@ bool ReadWebStoreRecord(const std::string& text, std::map<std::string, StoreValu
             continue;
         }
         if (const auto i = value.find("int"); i != value.end() && i->is_number_integer() &&
-                                              i->get<int64_t>() >= INT32_MIN && i->get<int64_t>() <= INT32_MAX) {
+                                              i->get<int64_t>() >= INT32_MIN &&
+                                              i->get<int64_t>() <= INT32_MAX) {
             out[key] = static_cast<int32_t>(i->get<int64_t>());
         } else if (const auto f = value.find("float"); f != value.end() && f->is_number()) {
             out[key] = static_cast<float>(f->get<double>());
@@ -102,7 +103,9 @@ bool ReadWebStoreRecord(const std::string& text, std::map<std::string, StoreValu
 WebStoreBackend::WebStoreBackend(std::string key) : key_(std::move(key)) {
     available_ = web::StorageAvailable();
     if (!available_) {
-        Log::Write("Save: this browser keeps no local storage for the page; progress lasts until it is closed");
+        Log::Write(
+            "Save: this browser keeps no local storage for the page; progress lasts until it is "
+            "closed");
         return;
     }
     web::RequestPersistentStorage();
@@ -124,7 +127,9 @@ WebStoreBackend::WebStoreBackend(std::string key) : key_(std::move(key)) {
                setAsideKey_ + "], a new game begins");
 }
 
-std::map<std::string, StoreValue> WebStoreBackend::LoadAll() { return entries_; }
+std::map<std::string, StoreValue> WebStoreBackend::LoadAll() {
+    return entries_;
+}
 
 bool WebStoreBackend::Commit(const std::map<std::string, StoreValue>& batch) {
     if (blocked_) return false;
@@ -132,7 +137,9 @@ bool WebStoreBackend::Commit(const std::map<std::string, StoreValue>& batch) {
     for (const auto& [key, value] : batch) next[key] = value;
     if (!web::StorageSet(key_, WebStoreRecord(next))) {
         available_ = web::StorageAvailable();
-        if (!failing_) Log::Write("Save: the browser refused to store " + Describe() + "; the game keeps trying");
+        if (!failing_)
+            Log::Write("Save: the browser refused to store " + Describe() +
+                       "; the game keeps trying");
         failing_ = true;
         return false;
     }
@@ -143,6 +150,8 @@ bool WebStoreBackend::Commit(const std::map<std::string, StoreValue>& batch) {
     return true;
 }
 
-std::string WebStoreBackend::Describe() const { return "localStorage[" + key_ + "]"; }
+std::string WebStoreBackend::Describe() const {
+    return "localStorage[" + key_ + "]";
+}
 
 }  // namespace hex

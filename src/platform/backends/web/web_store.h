@@ -20,7 +20,7 @@
 namespace hex {
 
 class WebStoreBackend : public StoreBackend {
-  public:
+public:
     // Reads the record under `key` (and asks the browser to keep the site's data).
     explicit WebStoreBackend(std::string key);
 
@@ -35,7 +35,7 @@ class WebStoreBackend : public StoreBackend {
     // The key a damaged record was kept under at open; empty when none was.
     const std::string& setAsideKey() const { return setAsideKey_; }
 
-  private:
+private:
     std::string key_;
     std::string setAsideKey_;
     std::map<std::string, StoreValue> entries_;
