@@ -31,7 +31,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles-dev
   xvfb xauth openbox fonts-dejavu-core
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   locales
 )
 

@@ -14,6 +14,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "== build and test"
 "$here/scripts/setup.sh" --build-dir "$here/build"
+"$here/scripts/format.sh" --check
 ctest --test-dir "$here/build" -j"$jobs" --output-on-failure --timeout 600
 
 echo "== the browser build: engine tests as WebAssembly under node, the game in headless Chromium"
