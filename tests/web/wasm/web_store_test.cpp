@@ -20,11 +20,14 @@
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
 
+// The JavaScript inside EM_ASM is not C++, and clang-format would break it
+// (it splits !== in two), so this file keeps the layout it was written with.
+// clang-format off
 namespace hex {
 namespace {
 
 void StorageFull(bool full) {
-    EM_ASM({ Module.storageFull = $0 != = 0; }, full ? 1 : 0);
+    EM_ASM({ Module.storageFull = $0 !== 0; }, full ? 1 : 0);
 }
 
 class WebStoreTest : public ::testing::Test {
@@ -43,15 +46,13 @@ protected:
         std::vector<std::string> out;
         const int count = EM_ASM_INT({ return localStorage.length; });
         for (int i = 0; i < count; ++i) {
-            char* key = reinterpret_cast<char*>(static_cast<uintptr_t>(EM_ASM_INT(
-                {
-                    const k = localStorage.key($0);
-                    const size = lengthBytesUTF8(k) + 1;
-                    const out = _malloc(size);
-                    stringToUTF8(k, out, size);
-                    return out;
-                },
-                i)));
+            char* key = reinterpret_cast<char*>(static_cast<uintptr_t>(EM_ASM_INT({
+                const k = localStorage.key($0);
+                const size = lengthBytesUTF8(k) + 1;
+                const out = _malloc(size);
+                stringToUTF8(k, out, size);
+                return out;
+            }, i)));
             if (std::string(key).rfind(prefix, 0) == 0) out.push_back(key);
             free(key);
         }
@@ -66,9 +67,7 @@ TEST_F(WebStoreTest, CommittedValuesComeBackAtTheNextStartWithTheirTypes) {
         store->SetInt("coins", std::numeric_limits<int32_t>::min());
         store->SetFloat("volume", 0.1f);
         store->SetFloat("far", std::numeric_limits<float>::infinity());
-        store->SetString("name",
-                         "Tr\xC3\xA4"
-                         "d \"quoted\"\nline");
+        store->SetString("name", "Tr\xC3\xA4" "d \"quoted\"\nline");
         store->Commit();
     }
     auto store = Open();
@@ -76,9 +75,7 @@ TEST_F(WebStoreTest, CommittedValuesComeBackAtTheNextStartWithTheirTypes) {
     EXPECT_EQ(store->GetInt("coins", 0), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(store->GetFloat("volume", 0.0f), 0.1f);
     EXPECT_TRUE(std::isinf(store->GetFloat("far", 0.0f)));
-    EXPECT_EQ(store->GetString("name", ""),
-              "Tr\xC3\xA4"
-              "d \"quoted\"\nline");
+    EXPECT_EQ(store->GetString("name", ""), "Tr\xC3\xA4" "d \"quoted\"\nline");
     // A key keeps its type: an integer read as a float is the default.
     EXPECT_EQ(store->GetFloat("level", -1.0f), -1.0f);
 }
@@ -100,11 +97,7 @@ TEST_F(WebStoreTest, EachCommitIsOneWholeRecord) {
 
 TEST_F(WebStoreTest, ADamagedRecordIsKeptAsideAndTheGameStartsClean) {
     const std::string damaged[] = {
-        "not json",
-        "[1,2]",
-        "{\"format\":2,\"entries\":{}}",
-        "{\"format\":1}",
-        "{\"format\":1,\"entries\":",
+        "not json", "[1,2]", "{\"format\":2,\"entries\":{}}", "{\"format\":1}", "{\"format\":1,\"entries\":",
     };
     for (const std::string& text : damaged) {
         EM_ASM({ localStorage.clear(); });
@@ -132,10 +125,9 @@ TEST_F(WebStoreTest, ADamagedRecordIsKeptAsideAndTheGameStartsClean) {
 }
 
 TEST_F(WebStoreTest, EntriesOfTheWrongShapeAreIgnoredAndTheRestKept) {
-    web::StorageSet(
-        "hexland.save",
-        R"({"format":1,"entries":{"level":{"int":2},"big":{"int":4294967296},"odd":{"int":"x"},)"
-        R"("two":{"int":1,"float":2},"f":{"float":1.5},"s":{"string":"ok"}}})");
+    web::StorageSet("hexland.save",
+                    R"({"format":1,"entries":{"level":{"int":2},"big":{"int":4294967296},"odd":{"int":"x"},)"
+                    R"("two":{"int":1,"float":2},"f":{"float":1.5},"s":{"string":"ok"}}})");
     auto backend = std::make_unique<WebStoreBackend>("hexland.save");
     EXPECT_TRUE(backend->setAsideKey().empty());
     Store store(std::move(backend));
@@ -156,7 +148,7 @@ TEST_F(WebStoreTest, AFullQuotaKeepsTheWritesUntilTheBrowserTakesThem) {
     store->Commit();
     EXPECT_TRUE(store->failing());
     EXPECT_TRUE(store->hasPending());
-    EXPECT_EQ(store->GetInt("level", 0), 2);   // the game plays on with its values
+    EXPECT_EQ(store->GetInt("level", 0), 2);  // the game plays on with its values
     EXPECT_EQ(Open()->GetInt("level", 0), 1);  // the stored record is the last whole one
     StorageFull(false);
     store->Commit();
@@ -168,3 +160,4 @@ TEST_F(WebStoreTest, AFullQuotaKeepsTheWritesUntilTheBrowserTakesThem) {
 
 }  // namespace
 }  // namespace hex
+// clang-format on
