@@ -42,15 +42,19 @@ struct Board : BoardWorld {
     std::vector<Ref<TileInformation>> tiles;
 };
 
-TEST(LevelElements, UnlockedElementsAreTakenInListOrderOverAndOver) {
-    // Elements of kinds that start locked, so the store decides which are open.
-    content::GameData data = testing_board::TestData();
-    data.elements = {
+// Four elements of kinds that start locked, so the store decides which are open.
+std::vector<content::ElementDef> LockedElements() {
+    return {
         testing_board::Def(0, "Tractor", "Tractor", {"a", "b", "c"}, true),
         testing_board::Def(1, "Houses", "House", {"a", "b", "c", "d"}, true),
         testing_board::Def(2, "Farm", "Farm", {"a"}, true),
         testing_board::Def(3, "Vehicles", "Vehicle", {"a", "b"}, true),
     };
+}
+
+TEST(LevelElements, UnlockedElementsAreTakenInListOrderOverAndOver) {
+    content::GameData data = testing_board::TestData();
+    data.elements = LockedElements();
     struct Case {
         std::vector<const char*> unlocked;  // element level keys set to 0
         int n;
@@ -84,12 +88,7 @@ TEST(LevelElements, UnlockedElementsAreTakenInListOrderOverAndOver) {
 
 TEST(LevelElements, ALevelsOwnListPicksItsUnlockedElementsInItsOrder) {
     content::GameData data = testing_board::TestData();
-    data.elements = {
-        testing_board::Def(0, "Tractor", "Tractor", {"a", "b", "c"}, true),
-        testing_board::Def(1, "Houses", "House", {"a", "b", "c", "d"}, true),
-        testing_board::Def(2, "Farm", "Farm", {"a"}, true),
-        testing_board::Def(3, "Vehicles", "Vehicle", {"a", "b"}, true),
-    };
+    data.elements = LockedElements();
     struct Case {
         std::vector<const char*> unlocked;  // element level keys set to 0
         std::vector<int> own;               // the level's list
