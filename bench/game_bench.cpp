@@ -67,7 +67,7 @@ content::GameData BigMap(int rows, int cols) {
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const bool water = (row * 7 + col * 3) % 23 == 0;
-            map.areas[0].hexes.push_back({col, row, 0.0f, water ? "Water" : "V1"});
+            map.areas[0].hexes.push_back({col, row, 0.0f, water ? TileType::Water : TileType::V1});
         }
     }
     data.states[0].levels.resize(1);

@@ -71,7 +71,7 @@ struct ItemLook {
     unsigned color;
 };
 
-ItemLook LookOf(const LooksDef& looks, const std::string& tileType, int step) {
+ItemLook LookOf(const LooksDef& looks, TileType tileType, int step) {
     const ElementLookDef* look = looks.Find(tileType);
     if (!look) return {sprites::kCircle, 0x90A4AE};
     if (step < 0 || static_cast<size_t>(step) >= look->steps.size())
@@ -121,7 +121,7 @@ void AddMap(Scene& scene, const MapDef& map, GameObject& root, LevelInfo& level)
             hexagon.layer = kLandLayer;
             hexagon.transform().SetLocalPosition(map.Position(hex));
             TileInformation& tile = hexagon.AddComponent<TileInformation>();
-            tile.type = TileTypeFromName(hex.type).value_or(TileType::NONE);
+            tile.type = hex.type;
         }
     }
 }

@@ -17,10 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kLandTypes[] = {"NONE",    "Water",        "V1",      "V2",    "V3",
-                                  "Trees",   "WaterStorage", "Tractor", "House", "Electricity",
-                                  "Factory", "Vehicle",      "Farm"};
-
 // Authored text inside a message: quoted and escaped, so that a line break or
 // a stray byte in a data file cannot split the one-line message.
 std::string Quoted(const std::string& text) {
@@ -98,13 +94,18 @@ public:
         *out = v->get<std::string>();
     }
 
-    void LandType(const json& object, const std::string& path, const char* key, std::string* out) {
-        String(object, path, key, out);
-        if (ok_ && !IsLandTypeName(*out)) {
+    // A land type by its name; the game holds the kind, never the name.
+    void LandType(const json& object, const std::string& path, const char* key, TileType* out) {
+        std::string name;
+        String(object, path, key, &name);
+        if (!ok_) return;
+        if (const std::optional<TileType> type = TileTypeFromName(name)) {
+            *out = *type;
+        } else {
             Fail(path + "/" + key,
                  "a land type (Water, V1, V2, V3, Trees, WaterStorage, Tractor, House, "
                  "Electricity, Factory, Vehicle or Farm), not " +
-                     Quoted(*out));
+                     Quoted(name));
         }
     }
 
@@ -239,7 +240,7 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
     const json* list = r.Array(root, "", "elements", 1, 64);
     if (!list) return false;
     std::set<int> ids;
-    std::set<std::string> types;
+    std::set<TileType> types;
     for (size_t i = 0; i < list->size() && r.ok(); ++i) {
         const json& e = (*list)[i];
         const std::string at = "/elements/" + std::to_string(i);
@@ -266,8 +267,8 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
             }
         }
         if (!r.ok()) break;
-        if (d.tileType == "NONE" || d.tileType == "V1" || d.tileType == "V2" ||
-            d.tileType == "V3") {
+        if (d.tileType == TileType::NONE || d.tileType == TileType::V1 ||
+            d.tileType == TileType::V2 || d.tileType == TileType::V3) {
             r.Fail(at + "/tileType", "the land of an element (not NONE or plain land)");
         } else if (!types.insert(d.tileType).second) {
             r.Fail(at + "/tileType", "a land type no other element has");
@@ -439,8 +440,9 @@ bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
     if (elements && !elements->is_object()) r.Fail("/elements", "an object of looks by land type");
     for (size_t i = 0; r.ok() && i < data->elements.size(); ++i) {
         const ElementDef& e = data->elements[i];
-        const std::string at = "/elements/" + e.tileType;
-        const json* look = r.Field(*elements, "/elements", e.tileType.c_str(), true);
+        const std::string name = TileTypeName(e.tileType);
+        const std::string at = "/elements/" + name;
+        const json* look = r.Field(*elements, "/elements", name.c_str(), true);
         if (!look) break;
         ElementLookDef d;
         d.tileType = e.tileType;
@@ -477,13 +479,6 @@ bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
 glm::vec3 MapDef::Position(const HexDef& h) const {
     const HexCoord cell{h.col, h.row};
     return {cell.CenterX(origin.x, hexSizeX), h.height, cell.CenterZ(origin.y, hexSizeZ)};
-}
-
-bool IsLandTypeName(const std::string& name) {
-    for (const char* t : kLandTypes) {
-        if (name == t) return true;
-    }
-    return false;
 }
 
 bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
@@ -536,7 +531,7 @@ bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
     for (size_t i = 0; i < data.elements.size(); ++i) {
         const ElementDef& e = data.elements[i];
         const int reward = data.states[0].levels[0].cardsPerStar;
-        if (e.tileType == "Trees" && e.initialPrice > reward) {
+        if (e.tileType == TileType::Trees && e.initialPrice > reward) {
             *error = dir + "/elements.json: /elements/" + std::to_string(i) +
                      "/initialPrice: expected at most the first level's money per star (" +
                      std::to_string(reward) + "), so that the guided first upgrade is affordable";
@@ -555,7 +550,7 @@ bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
     return true;
 }
 
-const ElementLookDef* LooksDef::Find(const std::string& tileType) const {
+const ElementLookDef* LooksDef::Find(TileType tileType) const {
     for (const ElementLookDef& look : elements) {
         if (look.tileType == tileType) return &look;
     }

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "model/tile_type.h"
+
 namespace hex::content {
 
 // One element: its land type, merge chain and card.
 struct ElementDef {
     int id = 0;
     std::string name;                // "Trees"
-    std::string tileType;            // a land type name, "Trees"
+    TileType tileType{};             // the land it makes (never NONE or plain land)
     std::vector<std::string> chain;  // item names, base first
     float detectorSize = 3.0f;       // final size of its land detectors
     bool unlockable = false;         // has an unlock picture (offered by the end-of-level unlock)
@@ -31,7 +33,7 @@ struct HexDef {
     int col = 0;
     int row = 0;
     float height = 0.0f;
-    std::string type;  // a land type name; "V1" stands for any plain land
+    TileType type{};  // V1 stands for any plain land
 };
 
 struct AreaDef {
@@ -110,7 +112,7 @@ using PartList = std::vector<PartDef>;
 // unlock pictures), a board picture per chain step, and the parts of its land
 // at element levels 0, 1 and 2 (the final item over the land shows the same).
 struct ElementLookDef {
-    std::string tileType;
+    TileType tileType{};
     unsigned color = 0x90A4AE;
     std::string symbol = "circle";
     std::vector<std::string> steps;  // sprite names, base first
@@ -129,7 +131,7 @@ struct LooksDef {
     std::vector<ElementLookDef> elements;
 
     // The looks of a land type, or null.
-    const ElementLookDef* Find(const std::string& tileType) const;
+    const ElementLookDef* Find(TileType tileType) const;
 };
 
 // The names of the parts library (the parts a land look may use).
@@ -141,9 +143,6 @@ struct GameData {
     std::vector<StateDef> states;
     Tuning tuning;
 };
-
-// The land type names the data files may use.
-bool IsLandTypeName(const std::string& name);
 
 // Reads data/elements.json, data/looks.json, data/states.json (with the maps
 // it names, under data/maps/) and data/tuning.json from `dir`. On a fault returns false with

@@ -34,7 +34,7 @@ void BuildGameScene(Scene& scene, const GameData& data) {
     for (const ElementDef& def : data.elements) {
         Element element;
         element.ID = def.id;
-        element.tileType = TileTypeFromName(def.tileType).value_or(TileType::NONE);
+        element.tileType = def.tileType;
         element.DetectorSize = def.detectorSize;
         context.merge->allElementList.push_back(std::move(element));
     }

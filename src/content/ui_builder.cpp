@@ -58,7 +58,7 @@ void BuildUi(SceneContext& context) {
     UIController& ui = *context.ui;
     MergeGamePlay& merge = *context.merge;
 
-    std::vector<std::string> tileTypes;
+    std::vector<TileType> tileTypes;
     for (const ElementDef& def : context.data.elements) tileTypes.push_back(def.tileType);
     if (Engine* engine = scene.engine())
         ui_kit::AddGameSprites(*engine, context.data.looks, tileTypes);

@@ -36,7 +36,7 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
                                 UiColor(0xFFFFFF), true);
     GameObject& object = button.gameObject();
     UpgradeElementButton& card = object.AddComponent<UpgradeElementButton>();
-    card.tileType = TileTypeFromName(def.tileType).value_or(TileType::NONE);
+    card.tileType = def.tileType;
     card.initialPrice = def.initialPrice;
     card.title = def.cardTitle;
     card.buttonBGImage = Ref<Image>(object.GetComponent<Image>());
@@ -108,9 +108,9 @@ void BuildConfirmPanel(UiParts& parts, Transform& cards) {
     ui.elementTitleTMRPO =
         Ref<Text>(&Label(scene, "elementTitleTMRPO", at, kCentre, glm::vec2(0.0f, 215.0f),
                          glm::vec2(820.0f, 80.0f), "", 56.0f, UiColor(kText), true));
-    ui.confirmUpgradeImage = Ref<Image>(
-        &Decoration(scene, "confirmUpgradeImage", at, kCentre, glm::vec2(-290.0f, -20.0f),
-                    glm::vec2(260.0f), UpgradePictureSprite("Trees", 0), UiColor(0xFFFFFF)));
+    ui.confirmUpgradeImage = Ref<Image>(&Decoration(
+        scene, "confirmUpgradeImage", at, kCentre, glm::vec2(-290.0f, -20.0f), glm::vec2(260.0f),
+        UpgradePictureSprite(TileType::Trees, 0), UiColor(0xFFFFFF)));
     ui.confirmUpgradeLevelTmpro =
         Ref<Text>(&Label(scene, "confirmUpgradeLevelTmpro", at, kCentre, glm::vec2(150.0f, 120.0f),
                          glm::vec2(500.0f, 70.0f), "", 48.0f, UiColor(kAccent), true));

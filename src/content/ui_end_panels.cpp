@@ -108,9 +108,8 @@ void BuildNewElementPanel(UiParts& parts) {
                        glm::vec2(820.0f, 80.0f), "", 56.0f, UiColor(kText), true);
     std::vector<std::pair<TileType, std::string>> names;
     for (const ElementDef& element : parts.data.elements) {
-        if (const std::optional<TileType> type = TileTypeFromName(element.tileType)) {
-            names.emplace_back(*type, element.cardTitle.empty() ? element.name : element.cardTitle);
-        }
+        names.emplace_back(element.tileType,
+                           element.cardTitle.empty() ? element.name : element.cardTitle);
     }
     panel.AddComponent<NewElementName>(Ref<Text>(&name), Ref<UIController>(&ui), std::move(names));
     Label(scene, "Hint", at, kCentre, glm::vec2(0.0f, -270.0f), glm::vec2(820.0f, 60.0f),

@@ -121,8 +121,8 @@ void Bind(Button& button, std::function<void()> fn) {
     button.onClick.Add(std::move(fn));
 }
 
-ElementLook LookOf(const LooksDef& looks, const std::string& tileTypeName) {
-    if (const ElementLookDef* look = looks.Find(tileTypeName)) return {look->symbol, look->color};
+ElementLook LookOf(const LooksDef& looks, TileType tileType) {
+    if (const ElementLookDef* look = looks.Find(tileType)) return {look->symbol, look->color};
     return {sn::kCircle, kMuted};
 }
 

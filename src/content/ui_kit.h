@@ -78,23 +78,22 @@ void Bind(Button& button, UIController& ui, void (UIController::*method)());
 // Binds a press to a function, with the button click sound.
 void Bind(Button& button, std::function<void()> fn);
 
-// The silhouette sprite and colour of an element kind, by land type name, as
+// The silhouette sprite and colour of an element kind, as
 // data/looks.json gives them (a grey circle for a kind it has no look for).
 struct ElementLook {
     std::string sprite;
     unsigned color;
 };
-ElementLook LookOf(const LooksDef& looks, const std::string& tileTypeName);
+ElementLook LookOf(const LooksDef& looks, TileType tileType);
 
 // Registers the game's composed sprites (card backgrounds by level, upgrade
 // pictures by element and level, the restart arrow) with the engine's sprite
 // library, installing the library if the engine has none yet.
-void AddGameSprites(Engine& engine, const LooksDef& looks,
-                    const std::vector<std::string>& tileTypeNames);
+void AddGameSprites(Engine& engine, const LooksDef& looks, const std::vector<TileType>& tileTypes);
 // The card background sprite for an element level.
 std::string CardBackgroundSprite(int level);
-// The upgrade picture of an element (by land type name) at a level.
-std::string UpgradePictureSprite(const std::string& tileTypeName, int level);
+// The upgrade picture of an element kind at a level.
+std::string UpgradePictureSprite(TileType tileType, int level);
 // The name of the restart arrow sprite.
 inline constexpr const char* kRestartSprite = "restart_arrow";
 

@@ -69,14 +69,13 @@ std::shared_ptr<Sprite> CardBackground(int level) {
                                     });
 }
 
-std::shared_ptr<Sprite> UpgradePicture(const LooksDef& looks, const std::string& tileTypeName,
-                                       int level) {
-    const ElementLook look = LookOf(looks, tileTypeName);
+std::shared_ptr<Sprite> UpgradePicture(const LooksDef& looks, TileType tileType, int level) {
+    const ElementLook look = LookOf(looks, tileType);
     const std::string silhouette = look.sprite;
     const glm::vec3 tint = Rgb(look.color);
     const std::string dots = "dots" + std::to_string(level + 1);
     return std::make_shared<Sprite>(
-        UpgradePictureSprite(tileTypeName, level), kPictureSize, kPictureSize, glm::vec4(0.0f),
+        UpgradePictureSprite(tileType, level), kPictureSize, kPictureSize, glm::vec4(0.0f),
         [silhouette, tint, dots](int w, int h) {
             std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 0);
             const int shapeHeight = h * 11 / 16;
@@ -146,18 +145,18 @@ std::string CardBackgroundSprite(int level) {
     return "card_bg_" + std::to_string(std::clamp(level, 0, kMaxLevel));
 }
 
-std::string UpgradePictureSprite(const std::string& tileTypeName, int level) {
-    return "upgrade_" + tileTypeName + "_" + std::to_string(std::clamp(level, 0, kMaxLevel));
+std::string UpgradePictureSprite(TileType tileType, int level) {
+    return "upgrade_" + TileTypeName(tileType) + "_" +
+           std::to_string(std::clamp(level, 0, kMaxLevel));
 }
 
-void AddGameSprites(Engine& engine, const LooksDef& looks,
-                    const std::vector<std::string>& tileTypeNames) {
+void AddGameSprites(Engine& engine, const LooksDef& looks, const std::vector<TileType>& tileTypes) {
     SpriteLibrary* library = engine.Find<SpriteLibrary>();
     if (!library) library = &engine.Install<SpriteLibrary>();
     for (int level = 0; level <= kMaxLevel; ++level) AddIfMissing(*library, CardBackground(level));
-    for (const std::string& name : tileTypeNames) {
+    for (const TileType tileType : tileTypes) {
         for (int level = 0; level <= kMaxLevel; ++level) {
-            AddIfMissing(*library, UpgradePicture(looks, name, level));
+            AddIfMissing(*library, UpgradePicture(looks, tileType, level));
         }
     }
     if (!library->Has(kRestartSprite)) {

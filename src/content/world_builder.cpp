@@ -162,7 +162,7 @@ float PlainTop(const LooksDef& looks, TileType type) {
 
 // The parts of an element's land at a level; none when the data has no look for it.
 const PartList* ElementParts(const LooksDef& looks, TileType type, int level) {
-    const ElementLookDef* look = looks.Find(TileTypeName(type));
+    const ElementLookDef* look = looks.Find(type);
     if (!look) return nullptr;
     return &look->levels[static_cast<size_t>(std::clamp(level, 0, 2))];
 }

@@ -155,7 +155,7 @@ bool BuildMap(const MapDescription& d, content::MapDef* out, std::string* error)
             }
             const glm::vec3 position = hexagon->transform().localPosition();
             const auto [column, row] = GridCell(d, position);
-            area.hexes.push_back({column, row, position.y, TileTypeName(info->type)});
+            area.hexes.push_back({column, row, position.y, info->type});
         }
         if (area.hexes.empty()) {
             *error = d.file + ": /areas/" + std::to_string(a) +
@@ -182,7 +182,7 @@ std::string MapFileText(const content::MapDef& map) {
             hex["col"] = h.col;
             hex["row"] = h.row;
             hex["y"] = Rounded(h.height, 3);
-            hex["type"] = h.type;
+            hex["type"] = TileTypeName(h.type);
             hexes.push_back(std::move(hex));
         }
         nlohmann::ordered_json a;

@@ -37,7 +37,7 @@ TEST(CampaignTest, TheShippedContentIsACampaignOfSixStatesAndFortyLevels) {
             EXPECT_LE(area.hexes.size(), 60u) << area.name;
             const auto land =
                 std::count_if(area.hexes.begin(), area.hexes.end(),
-                              [](const content::HexDef& h) { return h.type != "Water"; });
+                              [](const content::HexDef& h) { return h.type != TileType::Water; });
             EXPECT_GE(land, 12) << area.name << ": land to claim";
         }
         levels += state.levels.size();

@@ -31,7 +31,7 @@ TEST_F(GameDataTest, ShippedDataLoads) {
     std::string error;
     ASSERT_TRUE(LoadGameData(fs::path(HEXLAND_SOURCE_DIR) / "data", &data, &error)) << error;
     ASSERT_GE(data.elements.size(), 4u);
-    EXPECT_EQ(data.elements[0].tileType, "Trees");
+    EXPECT_EQ(data.elements[0].tileType, TileType::Trees);
     EXPECT_EQ(data.elements[0].chain.size(), 3u);
     ASSERT_FALSE(data.states.empty());
     const StateDef& s = data.states[0];
@@ -41,7 +41,7 @@ TEST_F(GameDataTest, ShippedDataLoads) {
     for (const AreaDef& a : s.map.areas) {
         EXPECT_GE(a.hexes.size(), 15u);
         EXPECT_LE(a.hexes.size(), 40u);
-        for (const HexDef& h : a.hexes) water = water || h.type == "Water";
+        for (const HexDef& h : a.hexes) water = water || h.type == TileType::Water;
     }
     EXPECT_TRUE(water);
 }

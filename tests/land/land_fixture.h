@@ -84,7 +84,7 @@ struct LandWorld {
         for (const content::ElementDef& def : data.elements) {
             Element element;
             element.ID = def.id;
-            element.tileType = TileTypeFromName(def.tileType).value_or(TileType::NONE);
+            element.tileType = def.tileType;
             element.DetectorSize = def.detectorSize;
             game->allElementList.push_back(std::move(element));
         }

@@ -82,13 +82,13 @@ TEST_F(HexMapFileTest, WritesAMapTheGameLoadsInAreaAndGridOrder) {
     ASSERT_EQ(map.areas[0].hexes.size(), 11u);
     ASSERT_EQ(map.areas[1].hexes.size(), 12u);
 
-    std::vector<std::string> expectedTypes;
+    std::vector<TileType> expectedTypes;
     std::vector<std::pair<int, int>> expectedCells;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col) {
             if (row == 0 && col == 0) continue;
             expectedCells.push_back({col, row});
-            expectedTypes.push_back(row >= 1 && col >= 2 ? "Water" : "V1");
+            expectedTypes.push_back(row >= 1 && col >= 2 ? TileType::Water : TileType::V1);
         }
     }
     for (size_t i = 0; i < map.areas[0].hexes.size(); ++i) {
@@ -99,7 +99,7 @@ TEST_F(HexMapFileTest, WritesAMapTheGameLoadsInAreaAndGridOrder) {
     }
     for (const content::AreaDef& area : map.areas) {
         for (const content::HexDef& h : area.hexes) {
-            if (h.type == "Water") {
+            if (h.type == TileType::Water) {
                 EXPECT_EQ(h.height, 0.0f);
             } else {
                 EXPECT_GE(h.height, 0.0f);
@@ -107,8 +107,8 @@ TEST_F(HexMapFileTest, WritesAMapTheGameLoadsInAreaAndGridOrder) {
             }
         }
     }
-    EXPECT_EQ(map.areas[1].hexes[4].type, "Water");  // [0, 4]
-    EXPECT_EQ(map.areas[1].hexes[0].type, "V2");
+    EXPECT_EQ(map.areas[1].hexes[4].type, TileType::Water);  // [0, 4]
+    EXPECT_EQ(map.areas[1].hexes[0].type, TileType::V2);
     EXPECT_EQ(map.areas[1].hexes[0].row, 3);
 }
 

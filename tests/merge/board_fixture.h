@@ -43,7 +43,7 @@ constexpr double kFrame = 1.0 / 30;
 // Element IDs of the test data, in list order.
 enum ElementId { kTrees = 0, kWater = 1, kTower = 2, kFarm = 3 };
 
-inline content::ElementDef Def(int id, const char* name, const char* type,
+inline content::ElementDef Def(int id, const char* name, TileType type,
                                std::vector<std::string> chain, bool unlockable) {
     content::ElementDef def;
     def.id = id;
@@ -59,19 +59,23 @@ inline content::ElementDef Def(int id, const char* name, const char* type,
 inline content::GameData TestData() {
     content::GameData data;
     data.elements = {
-        Def(kTrees, "Trees", "Trees", {"seed", "sapling", "tree"}, false),
-        Def(kWater, "Water", "Water", {"drop", "bucket", "pond"}, false),
-        Def(kTower, "Tower", "WaterStorage", {"pipe", "barrel", "tank", "tower"}, false),
-        Def(kFarm, "Farm", "Farm", {"bag", "sprout", "wheat", "field"}, true),
+        Def(kTrees, "Trees", TileType::Trees, {"seed", "sapling", "tree"}, false),
+        Def(kWater, "Water", TileType::Water, {"drop", "bucket", "pond"}, false),
+        Def(kTower, "Tower", TileType::WaterStorage, {"pipe", "barrel", "tank", "tower"}, false),
+        Def(kFarm, "Farm", TileType::Farm, {"bag", "sprout", "wheat", "field"}, true),
     };
     content::StateDef state;
     state.name = "Test";
     content::MapDef& map = state.map;
     map.areas = {
         {"First",
-         {{0, 0, 0.0f, "V1"}, {1, 0, 0.0f, "V1"}, {2, 0, 0.0f, "Water"}, {1, 1, 0.0f, "Trees"}}},
-        {"Second", {{4, 0, 0.0f, "V1"}, {5, 0, 0.0f, "V1"}, {4, 1, 0.0f, "V1"}}},
-        {"Third", {{7, 0, 0.0f, "V1"}, {8, 0, 0.0f, "Water"}}},
+         {{0, 0, 0.0f, TileType::V1},
+          {1, 0, 0.0f, TileType::V1},
+          {2, 0, 0.0f, TileType::Water},
+          {1, 1, 0.0f, TileType::Trees}}},
+        {"Second",
+         {{4, 0, 0.0f, TileType::V1}, {5, 0, 0.0f, TileType::V1}, {4, 1, 0.0f, TileType::V1}}},
+        {"Third", {{7, 0, 0.0f, TileType::V1}, {8, 0, 0.0f, TileType::Water}}},
     };
     for (int i = 0; i < 3; ++i) {
         content::LevelDef level;
@@ -140,7 +144,7 @@ public:
         for (const content::ElementDef& def : data.elements) {
             Element element;
             element.ID = def.id;
-            element.tileType = TileTypeFromName(def.tileType).value_or(TileType::NONE);
+            element.tileType = def.tileType;
             merge->allElementList.push_back(element);
         }
         AddLandLooks();

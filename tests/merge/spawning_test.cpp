@@ -45,10 +45,10 @@ struct Board : BoardWorld {
 // Four elements of kinds that start locked, so the store decides which are open.
 std::vector<content::ElementDef> LockedElements() {
     return {
-        testing_board::Def(0, "Tractor", "Tractor", {"a", "b", "c"}, true),
-        testing_board::Def(1, "Houses", "House", {"a", "b", "c", "d"}, true),
-        testing_board::Def(2, "Farm", "Farm", {"a"}, true),
-        testing_board::Def(3, "Vehicles", "Vehicle", {"a", "b"}, true),
+        testing_board::Def(0, "Tractor", TileType::Tractor, {"a", "b", "c"}, true),
+        testing_board::Def(1, "Houses", TileType::House, {"a", "b", "c", "d"}, true),
+        testing_board::Def(2, "Farm", TileType::Farm, {"a"}, true),
+        testing_board::Def(3, "Vehicles", TileType::Vehicle, {"a", "b"}, true),
     };
 }
 

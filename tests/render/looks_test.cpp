@@ -160,7 +160,7 @@ TEST(Looks, EveryLookStaysInsideItsHexagon) {
         int previous = 0;
         for (int level = 0; level < 3; ++level) {
             content::props::LookRecipe recipe;
-            recipe.name = look.tileType + std::to_string(level);
+            recipe.name = TileTypeName(look.tileType) + std::to_string(level);
             recipe.parts = &look.levels[static_cast<size_t>(level)];
             const int parts = check(content::props::LandLook(scene, recipe, kRadius).gameObject(),
                                     recipe.name, kRadius);
@@ -206,7 +206,7 @@ TEST_F(LooksFrame, ContactSheetOfEveryElementAtEveryLevel) {
         const ElementLookDef& look = data.looks.elements[e];
         for (int level = 0; level < 3; ++level) {
             content::props::LookRecipe recipe;
-            recipe.name = look.tileType;
+            recipe.name = TileTypeName(look.tileType);
             // Water's row shows what its final item carries; its land is the water look.
             recipe.ground = data.looks.plain[0];
             recipe.parts = &look.levels[static_cast<size_t>(level)];
@@ -349,7 +349,7 @@ TEST_F(LooksFrame, ShadowPassRunsAndLooksAddNoDrawCalls) {
         for (const ElementLookDef& look : data.looks.elements) {
             for (int level = 0; level < 3; ++level) {
                 content::props::LookRecipe recipe;
-                recipe.name = look.tileType;
+                recipe.name = TileTypeName(look.tileType);
                 recipe.parts = &look.levels[static_cast<size_t>(level)];
                 looks.push_back(&content::props::LandLook(scene, recipe, 0.5f).gameObject());
             }

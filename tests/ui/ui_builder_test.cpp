@@ -100,8 +100,7 @@ TEST(UiBuilder, CardsFollowTheElementsAndUnlockablesCarryTheirSilhouette) {
     for (size_t i = 0; i < rig.data.elements.size(); ++i) {
         const content::ElementDef& def = rig.data.elements[i];
         UpgradeElementButton& card = rig.Card(i);
-        EXPECT_EQ(card.tileType, TileTypeFromName(def.tileType).value_or(TileType::NONE))
-            << def.name;
+        EXPECT_EQ(card.tileType, def.tileType) << def.name;
         EXPECT_EQ(card.initialPrice, def.initialPrice);
         EXPECT_EQ(card.title, def.cardTitle);
         EXPECT_EQ(card.buttonImageSpritesList.size(), 3u);

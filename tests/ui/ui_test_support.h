@@ -160,7 +160,7 @@ struct UiRig : RigBase {
         for (const content::ElementDef& def : data.elements) {
             Element element;
             element.ID = def.id;
-            element.tileType = TileTypeFromName(def.tileType).value_or(TileType::NONE);
+            element.tileType = def.tileType;
             merge->allElementList.push_back(element);
         }
         UIController& controller = scene.CreateObject("UIController").AddComponent<UIController>();
