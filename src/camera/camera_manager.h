@@ -16,18 +16,18 @@ class CameraManager : public Component {
 public:
     static inline InstanceSlot<CameraManager> instance;  // latest wins
 
-    Ref<Camera> mainCam;
+    Ref<Camera> mainCam;                   // the camera; it sits on the anchor of its view
     Ref<GameObject> mainMenuCamTransform;  // the menu anchor
-    Ref<GameObject>
-        normalPlayCamTransform;          // the play anchor, placed at the level's camera position
-    Ref<GameObject> currenCamParent;     // the anchor that panning moves
-    float controlSpeed = 1.0f;           // pan speed, world units per second
-    int minDirectionToStartMoveCam = 0;  // least per-frame pointer movement that pans, pixels
-    float min_X = 0.0f, max_X = 0.0f;    // bounds of the panned anchor's world x
-    float min_Z = 0.0f, max_Z = 0.0f;    // bounds of the panned anchor's world z
-    float mainMenu_fov = 50.0f;
+    // The play anchor, placed at the level's camera position.
+    Ref<GameObject> normalPlayCamTransform;
+    Ref<GameObject> currenCamParent;        // the anchor that panning moves
+    float controlSpeed = 1.0f;              // pan speed, world units per second
+    int minDirectionToStartMoveCam = 0;     // least per-frame pointer movement that pans, pixels
+    float min_X = 0.0f, max_X = 0.0f;       // bounds of the panned anchor's world x
+    float min_Z = 0.0f, max_Z = 0.0f;       // bounds of the panned anchor's world z
+    float mainMenu_fov = 50.0f;             // the menu view's field of view, degrees
     float minFOV = 60.0f, maxFOV = 100.0f;  // bounds of the level's field of view
-    Ref<MergeGamePlay> _mergeGamePlay;
+    Ref<MergeGamePlay> _mergeGamePlay;      // the merge game, when the scene has one
 
     // Takes the slot and turns multi-touch off: one finger plays.
     void Awake() override;
@@ -46,10 +46,15 @@ public:
     void MovingToMainMenuCam(bool withAnim);
 
     // Run-time state, readable by tests and the automation runner.
+    // Panning is on (after the guided merges, in the play view).
     bool canMoveCam() const { return _canMoveCam; }
+    // The camera has arrived in the play view once.
     bool camInPos() const { return camInPos_; }
+    // The press that pans began on the map's background.
     bool backGroundClicked() const { return _backGroundCliked; }
+    // The level's field of view, within minFOV and maxFOV.
     float currentFov() const { return currentFOV; }
+    // The level's camera position, handed over by SetCamera.
     const glm::vec3& currentAreaPos() const { return currentCamAreaPos; }
 
 private:

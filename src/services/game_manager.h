@@ -27,7 +27,9 @@ public:
     // Runs the game at SlowValue for SlowDuration real seconds.
     void PlaySlowMotion(float SlowDuration, float SlowValue);
 
-    // The nine haptic presets, under one throttle.
+    // The nine haptic presets, under one throttle: each plays its preset when
+    // vibration is on and no window is open, then opens a window if none is
+    // scheduled.
     void VibrateSelection();
     void VibrateSucess();
     void VibrateWarning();

@@ -13,6 +13,7 @@ public:
     // Draws from a generator of its own, seeded with `seed`: the animations of
     // the scene never shift the game's own draws, and a seeded run repeats.
     explicit RandomAnim(uint64_t seed = 1) : random_(seed) {}
+    // Sets "random" to a new draw of 0 to 3.
     void OnStateEnter(Animator& animator, int stateIndex) override;
 
 private:

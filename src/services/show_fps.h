@@ -9,8 +9,8 @@ namespace hex {
 class ShowFPS : public Component {
 public:
     Ref<Text> fpsText;  // where the frame rate is shown
-    float deltaTime =
-        0.0f;  // smoothed frame time in seconds; starts at 0, so the first figures are high
+    // Smoothed frame time in seconds; it starts at 0, so the first figures are high.
+    float deltaTime = 0.0f;
 
     // Smooths the frame time by a factor of 0.1 and shows "FPS : " and the
     // ceiling of its inverse.

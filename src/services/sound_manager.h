@@ -68,6 +68,7 @@ private:
 class CalmMusic : public Component {
 public:
     static inline InstanceSlot<CalmMusic> Instance;  // first wins, persists
+    // Takes the slot and survives loads, or destroys this object if a live one holds it.
     void Awake() override { Instance.ClaimFirst(*this); }
 };
 

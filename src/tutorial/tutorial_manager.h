@@ -9,6 +9,7 @@ namespace hex {
 class TutorialManager : public Component {
 public:
     static inline InstanceSlot<TutorialManager> instance;  // latest wins
+    // Takes the slot.
     void Awake() override { instance.TakeLatest(*this); }
 };
 

@@ -22,7 +22,9 @@ public:
         const std::vector<Entry> snapshot = handlers_;  // a handler may subscribe or leave
         for (const Entry& e : snapshot) e.handler();
     }
+    // The number of handlers.
     size_t size() const { return handlers_.size(); }
+    // Removes every handler.
     void Clear() { handlers_.clear(); }
 
 private:
