@@ -57,15 +57,8 @@ Camera* ManagerCamera(const MergeGamePlay& game) {
     return Camera::main();
 }
 
-Tweens& TheTweens() {
-    return Engine::Current().Get<Tweens>();
-}
-
-void Pulse(GameObject& hand) {
-    TheTweens()
-        .Scale(hand, glm::vec3(0.65f), 0.65f)
-        .SetLoops(-1, LoopType::Yoyo)
-        .SetEase(Ease::Linear);
+void Pulse(Tweens& tweens, GameObject& hand) {
+    tweens.Scale(hand, glm::vec3(0.65f), 0.65f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
 }
 
 // The object of an entry of an authored list, or null after logging one line.
@@ -104,7 +97,7 @@ void MergeGamePlay::StartMergeTutorial() {
 
     GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
     if (!hand) return;
-    TheTweens().KillTweens(*hand);
+    engine().Get<Tweens>().KillTweens(*hand);
     if (guided.size() < 2) {
         // Nothing left to guide between: the hand would point at nothing.
         ToggleMergeTutorialHand(false);
@@ -118,7 +111,8 @@ void MergeGamePlay::StartMergeTutorial() {
     if (!from || !to) return;
     const Camera* camera = ManagerCamera(*this);
     hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*from, camera)));
-    TheTweens()
+    engine()
+        .Get<Tweens>()
         .Move(*hand, WorldAtScreen(*hand, ScreenPointOf(*to, camera)), 1.0f)
         .SetLoops(-1, LoopType::Yoyo)
         .SetEase(Ease::Linear);
@@ -130,12 +124,13 @@ void MergeGamePlay::StartDropFinalItemTutorial(Transform& hexaTransform) {
     if (!hand || !firstTile) return;
     const Camera* camera = Camera::main();
     const glm::vec2 land = ScreenPointOf(firstTile->gameObject(), camera);
-    TheTweens().KillTweens(*hand);
+    engine().Get<Tweens>().KillTweens(*hand);
     Upright(*hand);
     hand->transform().SetPosition(
         WorldAtScreen(*hand, ScreenPointOf(hexaTransform.gameObject(), camera)));
     ToggleMergeTutorialHand(true);
-    TheTweens()
+    engine()
+        .Get<Tweens>()
         .Move(*hand, WorldAtScreen(*hand, land), 2.0f)
         .SetLoops(-1, LoopType::Restart)
         .SetEase(Ease::Linear);
@@ -149,7 +144,7 @@ void MergeGamePlay::StartPlayButtonTutorial() {
     Upright(*hand);
     hand->transform().SetPosition(
         WorldAtScreen(*hand, ScreenPointOf(ui->startButton->gameObject(), ManagerCamera(*this))));
-    Pulse(*hand);
+    Pulse(engine().Get<Tweens>(), *hand);
 }
 
 void MergeGamePlay::StartCardPanelTutorial() {
@@ -161,7 +156,7 @@ void MergeGamePlay::StartCardPanelTutorial() {
     ToggleMergeTutorialHand(true);
     Upright(*hand);
     hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*card, ManagerCamera(*this))));
-    Pulse(*hand);
+    Pulse(engine().Get<Tweens>(), *hand);
 }
 
 void MergeGamePlay::StartConfirmUpgradeTutorial() {
@@ -185,7 +180,7 @@ void MergeGamePlay::StartEnterCardPanelTutorial() {
     // From above, turned over: the tab's label under its icon stays readable.
     Upright(*hand, true);
     hand->transform().SetPosition(WorldAtScreen(*hand, UpperPointOf(*tab, ManagerCamera(*this))));
-    Pulse(*hand);
+    Pulse(engine().Get<Tweens>(), *hand);
 }
 
 }  // namespace hex
