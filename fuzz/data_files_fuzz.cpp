@@ -1,15 +1,15 @@
 // The data files under data/ as a designer (or a damaged download) may leave
 // them. The first byte of the input picks one of the files the loader reads
 // (0 elements, 1 states, 2 tuning, 3 the first state's map, modulo 4, so that
-// the digits '0' to '3' pick them too and seeds can be plain text); the
-// rest replaces that file in a scratch copy of the shipped folder. With the
-// byte's bit 2 set ('4' to '7'), the rest instead drives a few edits of the
-// shipped file's values (numbers at and past their edges, other land types,
-// lists shortened or grown), which mostly still loads and so reaches the
-// game. The loader must accept the folder, or refuse it with one line that
-// starts with the path of a data file. What it accepts, the game must play:
-// it starts headless on what was read, taps play and runs two thirds of a
-// second without a crash.
+// the digits '0' to '3' pick them too and seeds can be plain text; '8' and '9'
+// pick the looks); the rest replaces that file in a scratch copy of the
+// shipped folder. With the byte's bit 2 set ('4' to '7', and '9' for the
+// looks), the rest instead drives a few edits of the shipped file's values
+// (numbers at and past their edges, other land types, lists shortened or
+// grown), which mostly still loads and so reaches the game. The loader must
+// accept the folder, or refuse it with one line that starts with the path of a
+// data file. What it accepts, the game must play: it starts headless on what
+// was read, taps play and runs half a second without a crash.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <algorithm>
@@ -32,13 +32,27 @@
 namespace hex::fuzz {
 namespace {
 
-// Two thirds of a second of the headless clock after the tap: the level is
-// built and its board filled well within it.
-constexpr int kFramesAfterTap = 20;
+// Half a second of the headless clock after the tap: the level is built at the
+// first frame and its board fills within 12 frames of the tap.
+constexpr int kFramesAfterTap = 15;
+
+// The roles of the input's first byte, in the order of DataCopy::files.
+enum Role : size_t { kElements, kStates, kTuning, kFirstMap, kLooks };
+
+// The role an input's first byte picks, and whether the rest is edits.
+struct Pick {
+    size_t role;
+    bool edit;
+};
+
+Pick PickFile(uint8_t first) {
+    if (first == '8' || first == '9') return {kLooks, first == '9'};
+    return {first % 4u, (first / 4) % 2 == 1};
+}
 
 // A scratch copy of the shipped data folder. The input's first byte picks one
-// of four roles: the elements, the states, the tuning values, or the map of the
-// first state.
+// of five roles: the elements, the states, the tuning values, the map of the
+// first state, or the looks.
 struct DataCopy {
     std::string dir;
     std::vector<std::string> files;         // relative to dir, by role
@@ -57,7 +71,8 @@ DataCopy MakeDataCopy() {
     std::string error;
     Check(content::LoadGameData(copy.dir, &data, &error),
           "the shipped data does not load: " + error);
-    copy.files = {"elements.json", "states.json", "tuning.json", "maps/" + data.states[0].mapFile};
+    copy.files = {"elements.json", "states.json", "tuning.json", "maps/" + data.states[0].mapFile,
+                  "looks.json"};
     for (const std::string& file : copy.files) {
         copy.originals.push_back(ReadWholeFile(copy.dir + "/" + file));
         copy.documents.push_back(nlohmann::json::parse(copy.originals.back()));
@@ -146,7 +161,8 @@ void CheckRefusal(const DataCopy& copy, const std::string& error) {
     Check(error.find_first_of("\r\n") == std::string::npos,
           "the message is not one line: " + error);
     const std::string prefixes[] = {copy.dir + "/elements.json: ", copy.dir + "/states.json: ",
-                                    copy.dir + "/tuning.json: ", copy.dir + "/maps/"};
+                                    copy.dir + "/tuning.json: ", copy.dir + "/maps/",
+                                    copy.dir + "/looks.json: "};
     const bool named = std::any_of(std::begin(prefixes), std::end(prefixes),
                                    [&](const std::string& p) { return error.rfind(p, 0) == 0; });
     Check(named, "the message does not start with a data file's path: " + error);
@@ -162,9 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return MakeDataCopy();
     }();
     if (size == 0) return -1;
-    const size_t which = data[0] % copy.files.size();
+    const auto [which, edit] = PickFile(data[0]);
     const std::string path = copy.dir + "/" + copy.files[which];
-    const bool edit = (data[0] / 4) % 2 == 1;
     WriteWholeFile(path, FileText(copy, which, edit, data + 1, size - 1));
 
     hex::content::GameData loaded;

@@ -1,6 +1,7 @@
 # Writes the seeds of the data_files target from the data folder as it is now,
 # so that they never go stale: the role digit (0 elements, 1 states, 2 tuning,
-# 3 the first state's map, here every shipped map) followed by the file.
+# 3 the first state's map, here every shipped map; 8 the looks) followed by the
+# file.
 #   cmake -DDATA=dir -DOUT=dir -P data_seeds.cmake
 
 foreach(var DATA OUT)
@@ -10,7 +11,7 @@ foreach(var DATA OUT)
 endforeach()
 
 file(MAKE_DIRECTORY ${OUT})
-set(roles 0 elements.json 1 states.json 2 tuning.json)
+set(roles 0 elements.json 1 states.json 2 tuning.json 8 looks.json)
 file(GLOB maps RELATIVE ${DATA} ${DATA}/maps/*.json)
 list(FILTER maps EXCLUDE REGEX "\\.desc\\.json$")
 foreach(map ${maps})
