@@ -47,8 +47,16 @@ bool SameValue(const StoreValue& a, const StoreValue& b) {
     return a == b;
 }
 
+// Whether reading the file may write beside it: with a write-ahead log, or a
+// header that asks for one (bytes 18 and 19 are 2), a reader may make or
+// replay the log's index. A file in the rollback mode with no journal beside
+// it is only read.
+bool MayChangeWhenRead(std::string_view file, bool hasWal) {
+    return hasWal || (file.size() >= 20 && (file[18] == 2 || file[19] == 2));
+}
+
 // Whether SQLite finds nothing wrong with the file, indexes included. Run on a
-// copy, since reading a file with a write-ahead log may change it.
+// copy when reading it may change what is beside it (MayChangeWhenRead).
 bool FullyIntact(const std::string& path) {
     sqlite3* db = nullptr;
     bool intact = false;
@@ -108,19 +116,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string probe = MakeScratchDir("store-probe");
     const std::string_view bytes = AsText(data, size);
     const size_t marker = bytes.find(kWalMarker);
-    bool intact = false;
-    for (const std::string& folder : {probe, dir}) {
-        const std::string path = folder + "/save.db";
-        WriteWholeFile(path, bytes.substr(0, marker));
-        if (marker != std::string_view::npos) {
-            WriteWholeFile(path + "-wal", bytes.substr(marker + kWalMarker.size()));
-        }
-        if (folder == probe) intact = FullyIntact(path);
-    }
+    const std::string_view file = bytes.substr(0, marker);
+    const bool hasWal = marker != std::string_view::npos;
+    const std::string_view wal = hasWal ? bytes.substr(marker + kWalMarker.size()) : "";
+    const auto write = [&](const std::string& path) {
+        WriteWholeFile(path, file);
+        if (hasWal) WriteWholeFile(path + "-wal", wal);
+    };
     const std::string path = dir + "/save.db";
+    bool intact = false;
+    if (MayChangeWhenRead(file, hasWal)) {
+        write(probe + "/save.db");
+        intact = FullyIntact(probe + "/save.db");
+        EmptyDir(probe);
+    }
+    write(path);
+    if (!MayChangeWhenRead(file, hasWal)) intact = FullyIntact(path);
     CheckOpen(path, intact);
     EmptyDir(dir);
-    EmptyDir(probe);
     hex::Log::Clear();
     return 0;
 }
