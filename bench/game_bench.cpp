@@ -11,9 +11,9 @@
 
 #include "app/game_host.h"
 #include "app/runner.h"
-#include "land/land_detector.h"
-#include "merge/merge_game_play.h"
-#include "model/tile_information.h"
+#include "game/land/land_detector.h"
+#include "game/merge/merge_game_play.h"
+#include "game/model/tile_information.h"
 #include "platform/tween/tween.h"
 
 // Every heap allocation of the program is counted, so that a benchmark can say

@@ -13,8 +13,8 @@
 
 #include "app/game_host.h"
 #include "app/runner.h"
-#include "merge/merge_game_play.h"
-#include "model/tile_information.h"
+#include "game/merge/merge_game_play.h"
+#include "game/model/tile_information.h"
 #include "offscreen_main.h"
 #include "platform/backends/sdl/sdl_window.h"
 #include "render/renderer.h"

@@ -47,7 +47,7 @@ hex_add_layer(hex_platform
   PUBLIC_DEPS glm::glm nlohmann_json::nlohmann_json
   PRIVATE_DEPS SDL2::SDL2)
 hex_add_layer(hex_game
-  DIRS src/model src/level src/merge src/land src/tutorial src/ui src/camera src/services src/content
+  DIRS src/game
   PUBLIC_DEPS hex_platform)
 target_compile_definitions(hex_game PRIVATE HEXLAND_VERSION="${PROJECT_VERSION}")
 hex_add_layer(hex_render

@@ -24,8 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/game_data.h"
 #include "fuzz_support.h"
+#include "game/content/game_data.h"
 #include "game_play.h"
 #include "platform/core/log.h"
 

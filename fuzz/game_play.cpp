@@ -3,9 +3,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "merge/item_controller.h"
-#include "merge/merge_game_play.h"
-#include "merge/merge_position_controller.h"
+#include "game/merge/item_controller.h"
+#include "game/merge/merge_game_play.h"
+#include "game/merge/merge_position_controller.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "platform/ui/rect_transform.h"

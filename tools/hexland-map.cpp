@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "level/hex_map_file.h"
+#include "game/level/hex_map_file.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

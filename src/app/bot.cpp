@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "app/runner.h"
-#include "camera/camera_manager.h"
-#include "level/level_info.h"
-#include "merge/item_controller.h"
-#include "merge/merge_game_play.h"
-#include "merge/merge_position_controller.h"
-#include "model/game_preferences.h"
-#include "model/tile_information.h"
+#include "game/camera/camera_manager.h"
+#include "game/level/level_info.h"
+#include "game/merge/item_controller.h"
+#include "game/merge/merge_game_play.h"
+#include "game/merge/merge_position_controller.h"
+#include "game/model/game_preferences.h"
+#include "game/model/tile_information.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/ui_helpers.h"
+#include "game/ui/upgrade_element_button.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_utility.h"
 #include "platform/ui/shown.h"
 #include "platform/ui/widgets.h"
-#include "ui/ui_controller.h"
-#include "ui/ui_helpers.h"
-#include "ui/upgrade_element_button.h"
 
 namespace hex::app {
 namespace {

@@ -9,12 +9,12 @@
 #include "app/bot.h"
 #include "app/game_host.h"
 #include "app/runner.h"
-#include "level/level_generator.h"
-#include "merge/merge_game_play.h"
-#include "model/game_preferences.h"
-#include "model/tile_type.h"
-#include "ui/ui_controller.h"
-#include "ui/upgrade_element_button.h"
+#include "game/level/level_generator.h"
+#include "game/merge/merge_game_play.h"
+#include "game/model/game_preferences.h"
+#include "game/model/tile_type.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/upgrade_element_button.h"
 
 namespace hex::app {
 namespace {

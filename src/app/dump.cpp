@@ -1,11 +1,14 @@
 #include "app/dump.h"
 
-#include "camera/camera_manager.h"
-#include "merge/item_controller.h"
-#include "merge/merge_game_play.h"
-#include "merge/merge_position_controller.h"
-#include "model/tile_data.h"
-#include "model/tile_information.h"
+#include "game/camera/camera_manager.h"
+#include "game/merge/item_controller.h"
+#include "game/merge/merge_game_play.h"
+#include "game/merge/merge_position_controller.h"
+#include "game/model/tile_data.h"
+#include "game/model/tile_information.h"
+#include "game/services/game_manager.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/upgrade_element_button.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/camera/camera.h"
@@ -16,9 +19,6 @@
 #include "platform/store/store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
-#include "services/game_manager.h"
-#include "ui/ui_controller.h"
-#include "ui/upgrade_element_button.h"
 
 namespace hex::app {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "content/notice.h"
-#include "content/scene_builder.h"
-#include "model/game_preferences.h"
+#include "game/content/notice.h"
+#include "game/content/scene_builder.h"
+#include "game/model/game_preferences.h"
 #include "platform/audio/audio.h"
 #include "platform/backends/sdl/sdl_audio.h"
 #include "platform/backends/sdl/sdl_haptics.h"

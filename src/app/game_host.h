@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "content/game_data.h"
+#include "game/content/game_data.h"
 #include "platform/core/engine.h"
 #include "platform/store/save_lock.h"
 

@@ -12,11 +12,11 @@
 
 #include "app/input_log.h"
 #include "app/runner.h"
-#include "content/notice.h"
+#include "game/content/notice.h"
+#include "game/ui/ui_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "ui/ui_controller.h"
 
 #ifdef __EMSCRIPTEN__
 #include "app/web/web_page.h"

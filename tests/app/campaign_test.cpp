@@ -12,9 +12,9 @@
 
 #include "app/game_host.h"
 #include "app/runner.h"
-#include "camera/camera_manager.h"
-#include "content/game_data.h"
-#include "model/game_preferences.h"
+#include "game/camera/camera_manager.h"
+#include "game/content/game_data.h"
+#include "game/model/game_preferences.h"
 #include "platform/store/store.h"
 
 namespace hex::app {

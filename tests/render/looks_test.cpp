@@ -18,14 +18,14 @@
 
 #include <unistd.h>
 
-#include "content/game_data.h"
-#include "content/props.h"
-#include "content/scene_builder.h"
-#include "merge/item_controller.h"
-#include "merge/merge_game_play.h"
-#include "model/element.h"
-#include "model/tile_data.h"
-#include "model/tile_information.h"
+#include "game/content/game_data.h"
+#include "game/content/props.h"
+#include "game/content/scene_builder.h"
+#include "game/merge/item_controller.h"
+#include "game/merge/merge_game_play.h"
+#include "game/model/element.h"
+#include "game/model/tile_data.h"
+#include "game/model/tile_information.h"
 #include "platform/camera/camera.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/engine_services.h"

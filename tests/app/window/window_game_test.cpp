@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "app/runner.h"
-#include "content/notice.h"
-#include "merge/item_controller.h"
-#include "merge/merge_game_play.h"
-#include "merge/merge_position_controller.h"
+#include "game/content/notice.h"
+#include "game/merge/item_controller.h"
+#include "game/merge/merge_game_play.h"
+#include "game/merge/merge_position_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/core/log.h"

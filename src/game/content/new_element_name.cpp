@@ -1,0 +1,17 @@
+#include "game/content/new_element_name.h"
+
+#include "game/ui/ui_controller.h"
+
+namespace hex {
+
+void NewElementName::OnEnable() {
+    Text* label = label_.live();
+    const UIController* ui = ui_.live();
+    if (!label || !ui) return;
+    label->text.clear();
+    for (const auto& [type, name] : names_) {
+        if (type == ui->tileTypeToUnlock()) label->text = name;
+    }
+}
+
+}  // namespace hex

@@ -1,0 +1,106 @@
+// Choosing the level of this load from the saved state and level.
+
+#include "game/level/level_generator.h"
+
+#include <limits>
+#include <string>
+
+#include "game/level/level_info.h"
+#include "game/model/game_preferences.h"
+#include "platform/core/log.h"
+
+namespace hex {
+
+void LevelGenerator::Awake() {
+    Instance.TakeLatest(*this);
+}
+
+void LevelGenerator::Start() {
+    stateID = GamePreferences::GetState();
+    _level = GamePreferences::GetLevel();
+    if (stateList.empty()) {
+        Log::Write("No state to play");
+        return;
+    }
+    // stateID keeps the saved value: the next-level step counts on from it, and
+    // the land records of a replayed map are kept apart under its number.
+    const int count = static_cast<int>(stateList.size());
+    const int index = StateIndexOf(stateID);
+    if (stateID < 0) {
+        Log::Write("Saved state " + std::to_string(stateID) + " names no state; playing state 0");
+    } else if (stateID >= count) {
+        Log::Write("Campaign pass " + std::to_string(int64_t{stateID} / count + 1) + ": state " +
+                   std::to_string(index));
+    }
+    currentLeveList = stateList[static_cast<size_t>(index)].levelList;
+    numberOfAllLevels = static_cast<int>(currentLeveList.size());
+    SpawnLevel();
+}
+
+void LevelGenerator::SpawnLevel() {
+    const int count = static_cast<int>(currentLeveList.size());
+    if (count == 0) {
+        Log::Write("State " + std::to_string(stateID) + " has no level");
+        return;
+    }
+    int index = _level;
+    if (_level >= count) {
+        // Every level of the state has been won and the player left before
+        // continuing: the last level is played again, with its own area, so that
+        // it can be won and the next-level step moves on to the next state.
+        index = count - 1;
+    } else if (_level < 0) {
+        Log::Write("Level is not available");
+        index = 0;
+    }
+    const LevelInfo* prefab = currentLeveList[static_cast<size_t>(index)].get();
+    if (!prefab) {
+        Log::Write("Level " + std::to_string(index) + " of state " + std::to_string(stateID) +
+                   " has no level object");
+        return;
+    }
+    GameObject& copy = scene().Instantiate(prefab->gameObject(), transform().position(),
+                                           glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    LevelInfo* level = copy.GetComponent<LevelInfo>();
+    if (!level) return;
+    if (index != _level) level->AssignLevel(index);
+    // The previous area of the level actually loaded (the saved level when it names one).
+    if (index >= 1) {
+        if (const LevelInfo* previous = currentLeveList[static_cast<size_t>(index) - 1].get()) {
+            level->previousAreaCam = previous->cameraPos;
+        }
+    }
+    spawned_ = level;
+    levelIndex_ = index;
+}
+
+int LevelGenerator::StateIndexOf(int savedState) const {
+    const int count = static_cast<int>(stateList.size());
+    if (count == 0) return -1;
+    return savedState < 0 ? 0 : savedState % count;
+}
+
+void LevelGenerator::MoveToNextState(int savedState) {
+    // A negative state played state 0, so it moves on from there; the largest
+    // int stays where it is instead of wrapping.
+    const int from = savedState < 0 ? 0 : savedState;
+    const int next = from == std::numeric_limits<int>::max() ? from : from + 1;
+    GamePreferences::SetLevel(0);
+    GamePreferences::SetState(next);
+    const int count = static_cast<int>(stateList.size());
+    if (count > 0 && next != from && next % count == 0) GamePreferences::AddCampaignPass();
+}
+
+void LevelGenerator::MoveOnFromAFinishedState() {
+    const int state = GamePreferences::GetState();
+    const int index = StateIndexOf(state);
+    if (index < 0) return;
+    const int levels = static_cast<int>(stateList[static_cast<size_t>(index)].levelList.size());
+    const int level = GamePreferences::GetLevel();
+    if (levels == 0 || level < levels) return;
+    Log::Write("Every level of state " + std::to_string(state) +
+               " is won; moving on to the next state");
+    MoveToNextState(state);
+}
+
+}  // namespace hex

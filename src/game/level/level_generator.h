@@ -1,0 +1,54 @@
+#pragma once
+// Picks the current level from the saved state and level and spawns its level
+// object at the first frame of every scene load.
+
+#include <vector>
+
+#include "game/model/instance_slot.h"
+#include "game/model/state.h"
+#include "platform/core/engine.h"
+
+namespace hex {
+
+class LevelInfo;
+
+class LevelGenerator : public Component {
+public:
+    static inline InstanceSlot<LevelGenerator> Instance;  // latest wins
+
+    std::vector<State> stateList;                 // the states in order, indexed by the saved state
+    std::vector<Ref<LevelInfo>> currentLeveList;  // the chosen state's level templates
+    int numberOfAllLevels = 0;                    // count of currentLeveList
+    int stateID = 0;                              // the saved state read at the first frame
+    int _level = 0;                               // the saved level read at the first frame
+
+    // Takes the instance slot.
+    void Awake() override;
+    // Reads the saved state and level and spawns the level.
+    void Start() override;
+    // Spawns the current level's object (once, from the first frame).
+    void SpawnLevel();
+
+    // Which state's levels a saved state plays: past the last state the
+    // campaign starts again (state count + 1 plays the first state's levels on
+    // land records of its own), a negative one plays state 0; -1 without states.
+    int StateIndexOf(int savedState) const;
+    // The step after a state's last level: level 0 of the next state, and one
+    // more completed pass of the campaign after its last state.
+    void MoveToNextState(int savedState);
+    // On load, before any first frame: a saved level at or past the count of
+    // its state's levels (its last level was won and the game left before
+    // Continue) moves on as Continue would, so no won level is won twice.
+    void MoveOnFromAFinishedState();
+
+    // The level object spawned by this load, if any.
+    const Ref<LevelInfo>& spawnedLevel() const { return spawned_; }
+    // The index in currentLeveList of the level spawned (-1 before).
+    int levelIndex() const { return levelIndex_; }
+
+private:
+    Ref<LevelInfo> spawned_;
+    int levelIndex_ = -1;
+};
+
+}  // namespace hex

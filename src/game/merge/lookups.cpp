@@ -1,0 +1,105 @@
+// The merge controller's lookups of elements, items, slots and land visuals.
+// Where a list may hold two matching entries the LAST one answers, except for
+// the two slot searches that take the first.
+
+#include <string>
+
+#include "game/merge/item_controller.h"
+#include "game/merge/merge_game_play.h"
+#include "game/merge/merge_position_controller.h"
+#include "game/model/tile_data.h"
+#include "platform/core/log.h"
+
+namespace hex {
+namespace {
+
+TileData* LastOfType(const std::vector<Ref<TileData>>& list, TileType type) {
+    TileData* found = nullptr;
+    for (const Ref<TileData>& entry : list) {
+        if (TileData* data = entry.get(); data && data->type == type) found = data;
+    }
+    return found;
+}
+
+bool IsPlainOrWater(TileType type) {
+    return type == TileType::Water || type == TileType::V1 || type == TileType::V2 ||
+           type == TileType::V3;
+}
+
+}  // namespace
+
+ItemController* MergeGamePlay::GetItemController(int itemID, int elementID) {
+    Element* element = GetElement(elementID);
+    if (!element) return nullptr;
+    ItemController* found = nullptr;
+    for (const Ref<ItemController>& entry : element->itemsList) {
+        if (ItemController* item = entry.get(); item && item->ID == itemID) found = item;
+    }
+    return found;
+}
+
+Element* MergeGamePlay::GetElement(int id) {
+    Element* found = nullptr;
+    for (Element& element : allElementList) {
+        if (element.ID == id) found = &element;
+    }
+    return found;
+}
+
+Element* MergeGamePlay::GetElementByTileType(TileType type) {
+    Element* found = nullptr;
+    for (Element& element : allElementList) {
+        if (element.tileType == type) found = &element;
+    }
+    if (!found) Log::Write("Cant find element with type : " + TileTypeName(type));
+    return found;
+}
+
+MergePositionController* MergeGamePlay::GetEmptyPosition() {
+    for (const Ref<MergePositionController>& entry : mergePosControllerList) {
+        if (MergePositionController* slot = entry.live(); slot && slot->isEmpty) return slot;
+    }
+    return nullptr;
+}
+
+MergePositionController* MergeGamePlay::GetSpecificPosition(int _id) {
+    for (const Ref<MergePositionController>& entry : mergePosControllerList) {
+        MergePositionController* slot = entry.live();
+        if (slot && slot->ID == _id) return slot->isEmpty ? slot : nullptr;
+    }
+    return nullptr;
+}
+
+bool MergeGamePlay::isPositionEmpty(int _posID) {
+    MergePositionController* found = nullptr;
+    for (const Ref<MergePositionController>& entry : mergePosControllerList) {
+        if (MergePositionController* slot = entry.live(); slot && slot->ID == _posID) found = slot;
+    }
+    if (!found) {
+        Log::Write(" Cant find PosID : " + std::to_string(_posID));
+        return false;
+    }
+    return found->isEmpty;
+}
+
+TileData* MergeGamePlay::GetLockTiledata(TileType thisType) {
+    return LastOfType(lockedTilesList, thisType);
+}
+
+TileData* MergeGamePlay::GetUnlockedTile(TileType thisType) {
+    if (IsPlainOrWater(thisType)) {
+        if (TileData* data = LastOfType(unLockedTilesList, thisType)) return data;
+    }
+    Element* element = GetElementByTileType(thisType);
+    if (!element) return nullptr;
+    // The level comes from the store: a value the list does not reach shows nothing.
+    const int level = GetElementLevel(thisType);
+    if (level < 0 || level >= static_cast<int>(element->tileDataList.size())) {
+        Log::Write("No land visual for level " + std::to_string(level) + " of " +
+                   TileTypeName(thisType));
+        return nullptr;
+    }
+    return element->tileDataList[static_cast<size_t>(level)].get();
+}
+
+}  // namespace hex

@@ -1,0 +1,118 @@
+// The saved records of the merge controller: land records, element levels,
+// unlock progress and tutorial flags.
+
+#include <algorithm>
+#include <string>
+
+#include "game/merge/merge_game_play.h"
+#include "game/model/game_preferences.h"
+#include "platform/core/log.h"
+#include "platform/store/store.h"
+
+namespace hex {
+namespace {
+
+Store& TheStore() {
+    return GamePreferences::GameStore();
+}
+
+// The state is read at every call, so a record always belongs to the state
+// being played.
+std::string LandRecordKey(int landID) {
+    return "state_" + std::to_string(GamePreferences::GetState()) + "_hexagon_id_" +
+           std::to_string(landID) + "type_";
+}
+
+std::string ElementLevelKey(TileType tileType) {
+    return "element_" + std::to_string(TileTypeNumber(tileType)) + "_level_";
+}
+
+// The elements that are open from the first run.
+bool UnlockedFromStart(TileType tileType) {
+    const int32_t number = TileTypeNumber(tileType);
+    return number >= TileTypeNumber(TileType::Water) &&
+           number <= TileTypeNumber(TileType::WaterStorage);
+}
+
+}  // namespace
+
+void MergeGamePlay::Awake() {
+    instance.TakeLatest(*this);
+    // The guided merges belong to the very first level: a save past it that
+    // says they were never done (a damaged save) would hold the board to the
+    // guide's element and the play button to a card tab that needs them, so
+    // they count as done. Mended here, before any first-frame call reads it.
+    if (!IsMergeTutorialDone() &&
+        (GamePreferences::GetLevel() != 0 || GamePreferences::GetState() != 0)) {
+        Log::Write(
+            "The saved game is past the first level but the guided merges are not marked done; "
+            "they count as done");
+        SetMergeTutorialDone();
+    }
+}
+
+TileType MergeGamePlay::LoadLandType(int landID) {
+    return static_cast<TileType>(TheStore().GetInt(LandRecordKey(landID), 0));
+}
+
+void MergeGamePlay::SaveLandType(int landID, TileType tileType) {
+    TheStore().SetInt(LandRecordKey(landID), TileTypeNumber(tileType));
+}
+
+int MergeGamePlay::GetElementLevel(TileType tileType) {
+    int level = TheStore().GetInt(ElementLevelKey(tileType), -1);
+    if (level > kTopElementLevel) {
+        if (std::find(reportedElementLevels_.begin(), reportedElementLevels_.end(), tileType) ==
+            reportedElementLevels_.end()) {
+            reportedElementLevels_.push_back(tileType);
+            Log::Write("Stored level " + std::to_string(level) + " of " + TileTypeName(tileType) +
+                       " is above " + std::to_string(kTopElementLevel) + "; it plays as " +
+                       std::to_string(kTopElementLevel));
+        }
+        level = kTopElementLevel;
+    }
+    return UnlockedFromStart(tileType) ? std::max(level, 0) : level;
+}
+
+void MergeGamePlay::SetElementLevel(TileType tileType) {
+    // min(level, 1) + 1 is min(level + 1, 2) without overflow on a stored maximum.
+    TheStore().SetInt(ElementLevelKey(tileType), std::min(GetElementLevel(tileType), 1) + 1);
+}
+
+int MergeGamePlay::GetUnlockElementPercentage() {
+    return TheStore().GetInt("unlockElementPercentage_", 0);
+}
+
+void MergeGamePlay::SetUnlockElementPercentage(int percentage) {
+    TheStore().SetInt("unlockElementPercentage_", percentage);
+}
+
+bool MergeGamePlay::IsMergeTutorialDone() {
+    return TheStore().GetInt("mergeTutorial_", 0) > 0;
+}
+void MergeGamePlay::SetMergeTutorialDone() {
+    TheStore().SetInt("mergeTutorial_", 1);
+}
+
+bool MergeGamePlay::IsEnterToCardAtStart() {
+    return TheStore().GetInt("enterCardGameAtStart_", 0) > 0;
+}
+void MergeGamePlay::SetEnterToCardAtStart(int enterValue) {
+    TheStore().SetInt("enterCardGameAtStart_", enterValue);
+}
+
+bool MergeGamePlay::IsEnterCardPanelTutorialDone() {
+    return TheStore().GetInt("enterCardPanelTutprial_", 0) > 0;
+}
+void MergeGamePlay::SetEnterCardPanelTutoriaDone() {
+    TheStore().SetInt("enterCardPanelTutprial_", 1);
+}
+
+bool MergeGamePlay::IsCardTutorialDone() {
+    return TheStore().GetInt("cardPanelTutorial_", 0) > 0;
+}
+void MergeGamePlay::SetCardTutorialDone() {
+    TheStore().SetInt("cardPanelTutorial_", 1);
+}
+
+}  // namespace hex

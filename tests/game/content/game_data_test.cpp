@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/content/game_data.h"
+
+namespace hex::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hexland-data-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::copy(fs::path(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+    fs::path dir;
+};
+
+TEST_F(GameDataTest, ShippedDataLoads) {
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(LoadGameData(fs::path(HEXLAND_SOURCE_DIR) / "data", &data, &error)) << error;
+    ASSERT_GE(data.elements.size(), 4u);
+    EXPECT_EQ(data.elements[0].tileType, TileType::Trees);
+    EXPECT_EQ(data.elements[0].chain.size(), 3u);
+    ASSERT_FALSE(data.states.empty());
+    const StateDef& s = data.states[0];
+    EXPECT_GE(s.levels.size(), 3u);
+    EXPECT_GE(s.map.areas.size(), 3u);
+    bool water = false;
+    for (const AreaDef& a : s.map.areas) {
+        EXPECT_GE(a.hexes.size(), 15u);
+        EXPECT_LE(a.hexes.size(), 40u);
+        for (const HexDef& h : a.hexes) water = water || h.type == TileType::Water;
+    }
+    EXPECT_TRUE(water);
+}
+
+TEST_F(GameDataTest, FaultsNameTheFileThePlaceAndWhatWasExpected) {
+    const struct {
+        const char* file;
+        const char* text;
+        const char* message;  // after the folder
+    } cases[] = {
+        {"tuning.json", "{\"neighborChangeSpeed\": 6,\n \"oops\" }",
+         "tuning.json: line 2, column 9: expected valid JSON"},
+        {"elements.json",
+         R"({"elements": [{"name": "Trees", "tileType": "Tree", "chain": ["a"], "detectorSize": 3,
+            "cardTitle": "T", "initialPrice": 1}]})",
+         "elements.json: /elements/0/tileType: expected a land type"},
+        {"elements.json",
+         R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": [], "detectorSize": 3,
+            "cardTitle": "T", "initialPrice": 1}]})",
+         "elements.json: /elements/0/chain: expected a list of 1 to 8 entries"},
+        {"states.json",
+         R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 0,
+            "cardsPerStar": 1, "camFOV": 60}]}]})",
+         "states.json: /states/0/levels/0/elmentsInLevel: expected a whole number from 1 to 50"},
+        {"states.json",
+         R"({"states": [{"name": "S", "map": "../secret.json", "levels": [{"elmentsInLevel": 1,
+            "cardsPerStar": 1, "camFOV": 60}]}]})",
+         "states.json: /states/0/map: expected a file name inside data/maps"},
+        {"states.json",
+         R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 1,
+            "cardsPerStar": 100, "camFOV": 60, "elements": ["Trees", "Tree"]}]}]})",
+         "states.json: /states/0/levels/0/elements/1: expected the name of an element (Trees, "
+         "Water"},
+        {"elements.json",
+         R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": ["a"], "detectorSize": 3,
+            "cardTitle": "T", "initialPrice": 1000}]})",
+         "elements.json: /elements/0/initialPrice: expected at most the first level's money per "
+         "star"},
+        {"maps/valley.json", R"({"hexSizeX": 1.7, "hexSizeZ": 1.5, "hexRadius": 1,
+            "areas": [{"name": "A", "hexes": [{"col": 0, "row": 0, "y": 0, "type": "V1"},
+                                              {"col": 0, "row": 0, "y": 0, "type": "V1"}]}]})",
+         "maps/valley.json: /areas/0/hexes/1: expected a grid cell no other hexagon of the map "
+         "takes"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Write(c.file, c.text);
+        GameData data;
+        std::string error;
+        EXPECT_FALSE(LoadGameData(dir.string(), &data, &error)) << c.file;
+        const std::string expected = (dir / c.message).string();
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+    }
+}
+
+TEST_F(GameDataTest, AMissingFileIsNamed) {
+    fs::remove(dir / "tuning.json");
+    GameData data;
+    std::string error;
+    EXPECT_FALSE(LoadGameData(dir.string(), &data, &error));
+    EXPECT_EQ(error, (dir / "tuning.json").string() + ": cannot be read (missing or not readable)");
+}
+
+}  // namespace
+}  // namespace hex::content
