@@ -9,8 +9,8 @@
 #include <new>
 #include <sstream>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "game/land/land_detector.h"
 #include "game/merge/merge_game_play.h"
 #include "game/model/tile_information.h"

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "game/merge/merge_game_play.h"
 #include "game/model/tile_information.h"
 #include "offscreen_main.h"

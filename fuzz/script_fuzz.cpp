@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/script.h"
+#include "app/automation/script.h"
 #include "fuzz_support.h"
 
 namespace hex::fuzz {

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/automation/input_log.h"
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/input_log.h"
-#include "app/runner.h"
 
 namespace hex::app {
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/input_log.h"
-#include "app/runner.h"
+#include "app/automation/input_log.h"
+#include "app/automation/runner.h"
 #include "game/content/notice.h"
 #include "game/ui/ui_controller.h"
 #include "platform/audio/audio.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "platform/core/log.h"
 
 namespace hex::app {

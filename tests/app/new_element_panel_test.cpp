@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "platform/ui/widgets.h"
 
 namespace hex::app {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <sstream>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"
 

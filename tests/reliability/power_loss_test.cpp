@@ -21,9 +21,9 @@
 #include <random>
 #include <sstream>
 
-#include "app/bot.h"
+#include "app/automation/bot.h"
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/core/log.h"
 #include "reliability/child_process.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/runner.h"
-#include "app/script.h"
+#include "app/automation/runner.h"
+#include "app/automation/script.h"
 #include "app/window_app.h"
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"

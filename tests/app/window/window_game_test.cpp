@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/runner.h"
+#include "app/automation/runner.h"
 #include "game/content/notice.h"
 #include "game/merge/item_controller.h"
 #include "game/merge/merge_game_play.h"

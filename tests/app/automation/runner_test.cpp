@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/automation/input_log.h"
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/input_log.h"
-#include "app/runner.h"
 #include "platform/input/input.h"
 
 namespace hex::app {

@@ -2,7 +2,7 @@
 // is won, every element is unlocked and every upgrade bought on the way, every
 // area fits the view of its level, and the campaign ends in a completed pass.
 
-#include "app/campaign.h"
+#include "app/automation/campaign.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "game/camera/camera_manager.h"
 #include "game/content/game_data.h"
 #include "game/model/game_preferences.h"

@@ -1,11 +1,11 @@
-#include "app/runner.h"
+#include "app/automation/runner.h"
 
 #include <cmath>
 #include <istream>
 #include <ostream>
 
-#include "app/bot.h"
-#include "app/campaign.h"
+#include "app/automation/bot.h"
+#include "app/automation/campaign.h"
 #include "game/level/level_generator.h"
 #include "game/level/level_info.h"
 #include "game/merge/item_controller.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/script.h"
+#include "app/automation/script.h"
 
 namespace hex::app {
 namespace {

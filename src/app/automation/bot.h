@@ -28,7 +28,7 @@
 #include <set>
 #include <string>
 
-#include "app/dump.h"
+#include "app/automation/dump.h"
 #include "app/game_host.h"
 #include "platform/store/store.h"
 

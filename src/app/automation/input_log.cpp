@@ -1,4 +1,4 @@
-#include "app/input_log.h"
+#include "app/automation/input_log.h"
 
 #include <cmath>
 #include <fstream>

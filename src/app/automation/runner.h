@@ -7,10 +7,10 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/dump.h"
+#include "app/automation/dump.h"
+#include "app/automation/input_log.h"
+#include "app/automation/script.h"
 #include "app/game_host.h"
-#include "app/input_log.h"
-#include "app/script.h"
 
 namespace hex::app {
 

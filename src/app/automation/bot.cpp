@@ -1,10 +1,10 @@
-#include "app/bot.h"
+#include "app/automation/bot.h"
 
 #include <fstream>
 #include <ostream>
 #include <vector>
 
-#include "app/runner.h"
+#include "app/automation/runner.h"
 #include "game/camera/camera_manager.h"
 #include "game/level/level_info.h"
 #include "game/merge/item_controller.h"

@@ -1,4 +1,4 @@
-#include "app/bot.h"
+#include "app/automation/bot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 
 namespace hex::app {

@@ -1,4 +1,4 @@
-#include "app/dump.h"
+#include "app/automation/dump.h"
 
 #include "game/camera/camera_manager.h"
 #include "game/merge/item_controller.h"

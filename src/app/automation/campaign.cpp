@@ -1,4 +1,4 @@
-#include "app/campaign.h"
+#include "app/automation/campaign.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/bot.h"
+#include "app/automation/bot.h"
+#include "app/automation/runner.h"
 #include "app/game_host.h"
-#include "app/runner.h"
 #include "game/level/level_generator.h"
 #include "game/merge/merge_game_play.h"
 #include "game/model/game_preferences.h"

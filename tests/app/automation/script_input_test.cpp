@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/script.h"
+#include "app/automation/script.h"
 
 namespace hex::app {
 namespace {
