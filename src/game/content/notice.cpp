@@ -3,29 +3,10 @@
 #include <algorithm>
 
 #include "game/content/ui_kit.h"
-#include "platform/input/input.h"
-#include "platform/store/store.h"
+#include "game/ui/notice.h"
 #include "platform/ui/canvas.h"
 
-namespace hex {
-
-void NoticeTimer::Update() {
-    Engine* engine = scene().engine();
-    if (!engine) return;
-    shown_ += engine->time().unscaledDeltaTime;
-    const Input* input = engine->Find<Input>();
-    if (shown_ >= seconds_ || (input && input->GetPointerDown())) gameObject().SetActive(false);
-}
-
-void SaveWatch::Update() {
-    Engine* engine = scene().engine();
-    const Store* store = engine ? engine->Find<Store>() : nullptr;
-    GameObject* banner = banner_.live();
-    const bool failing = store && store->failing();
-    if (banner && banner->activeSelf() != failing) banner->SetActive(failing);
-}
-
-namespace content {
+namespace hex::content {
 namespace {
 
 // Drawn over every canvas of the game.
@@ -88,5 +69,4 @@ void BuildPauseVeil(Scene& scene) {
     canvas.gameObject().SetActive(false);
 }
 
-}  // namespace content
-}  // namespace hex
+}  // namespace hex::content

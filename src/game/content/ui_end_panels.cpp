@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "game/content/new_element_name.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_parts.h"
+#include "game/ui/new_element_name.h"
 #include "game/ui/ui_controller.h"
 #include "platform/ui/sprites.h"
 

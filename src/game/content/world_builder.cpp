@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/camera/camera_manager.h"
-#include "game/content/menu_view.h"
 #include "game/content/props.h"
 #include "game/content/scene_context.h"
 #include "game/land/land_detector.h"
+#include "game/level/menu_view.h"
 #include "game/merge/merge_game_play.h"
 #include "game/model/tile_data.h"
 #include "game/model/tile_information.h"

@@ -1,4 +1,4 @@
-#include "game/content/new_element_name.h"
+#include "game/ui/new_element_name.h"
 
 #include "game/ui/ui_controller.h"
 

@@ -1,4 +1,4 @@
-#include "game/content/menu_view.h"
+#include "game/level/menu_view.h"
 
 #include "game/level/level_info.h"
 
