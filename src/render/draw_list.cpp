@@ -10,6 +10,7 @@
 #include "platform/fx/animator.h"
 #include "platform/fx/outline.h"
 #include "platform/fx/particles.h"
+#include "platform/scene3d/mesh_group.h"
 #include "render/mesh_geometry.h"
 
 namespace hex {
@@ -67,10 +68,49 @@ struct Walk {
     const Camera* firstCamera = nullptr;
 };
 
+bool KnownLook(MeshKind mesh, Material material) {
+    return static_cast<unsigned>(mesh) < static_cast<unsigned>(kMeshKindCount) &&
+           static_cast<unsigned>(material) <= static_cast<unsigned>(Material::Unlit);
+}
+
+// The largest scale of a placement's axes.
+float ScaleOf(const glm::mat4& world) {
+    return std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                     glm::length(glm::vec3(world[2]))});
+}
+
+// One mesh at its world placement; nothing when it is clear or scaled to nothing
+// (a pop-in about to grow).
+void AddItem(MeshKind mesh, Material material, const glm::mat4& world, float scale,
+             const glm::vec4& color, bool castShadow, const glm::vec4& outline, SceneView& view) {
+    if (color.a <= 0.0f || scale <= 0.0f) return;
+    const LocalBounds& b = MeshBounds()[static_cast<size_t>(mesh)];
+    DrawItem item;
+    item.mesh = mesh;
+    item.material = material;
+    item.world = world;
+    item.color = color;
+    // The rim belongs to the top edge of hexagons only.
+    if (mesh == MeshKind::HexPrism) item.outline = outline;
+    item.center = glm::vec3(world * glm::vec4(b.center, 1.0f));
+    item.radius = b.radius * scale;
+    item.castShadow = castShadow;
+    item.mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
+    view.items.push_back(item);
+}
+
+void ReportBadMesh(const GameObject& object, SceneView& view) {
+    if (view.reportedBadMesh) return;
+    Log::Write("Renderer: unknown mesh kind or material on " + object.name);
+    view.reportedBadMesh = true;
+}
+
 void Visit(const GameObject& object, glm::vec4 outline, const glm::mat4* motion, Walk& walk) {
     if (!object.activeSelf() || !object.alive()) return;
     const MeshRenderer* renderers[8];
     size_t rendererCount = 0;
+    const MeshGroup* groups[4];
+    size_t groupCount = 0;
     glm::mat4 ownMotion;
     const glm::mat4* subtreeMotion = motion;
     for (const auto& c : object.components()) {
@@ -78,6 +118,8 @@ void Visit(const GameObject& object, glm::vec4 outline, const glm::mat4* motion,
         Component* component = c.get();
         if (auto* mesh = dynamic_cast<const MeshRenderer*>(component)) {
             if (rendererCount < std::size(renderers)) renderers[rendererCount++] = mesh;
+        } else if (auto* group = dynamic_cast<const MeshGroup*>(component)) {
+            if (group->parts && groupCount < std::size(groups)) groups[groupCount++] = group;
         } else if (auto* o = dynamic_cast<const Outline*>(component)) {
             if (o->isOn()) outline = glm::vec4(glm::vec3(o->color), o->width);
         } else if (auto* a = dynamic_cast<const Animator*>(component)) {
@@ -90,37 +132,28 @@ void Visit(const GameObject& object, glm::vec4 outline, const glm::mat4* motion,
             if (!walk.firstCamera) walk.firstCamera = cam;
         }
     }
-    if (rendererCount > 0) {
+    if (rendererCount > 0 || groupCount > 0) {
         glm::mat4 world = object.transform().localToWorld();
         if (subtreeMotion) world = *subtreeMotion * world;
-        const float scale =
-            std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                      glm::length(glm::vec3(world[2]))});
+        const float scale = ScaleOf(world);
         for (size_t i = 0; i < rendererCount; ++i) {
             const MeshRenderer& r = *renderers[i];
-            if (static_cast<unsigned>(r.mesh) >= static_cast<unsigned>(kMeshKindCount) ||
-                static_cast<unsigned>(r.material) > static_cast<unsigned>(Material::Unlit)) {
-                if (!walk.view->reportedBadMesh) {
-                    Log::Write("Renderer: unknown mesh kind or material on " + object.name);
-                    walk.view->reportedBadMesh = true;
-                }
+            if (!KnownLook(r.mesh, r.material)) {
+                ReportBadMesh(object, *walk.view);
                 continue;
             }
-            // Nothing to see: clear, or scaled to nothing (a pop-in about to grow).
-            if (r.color.a <= 0.0f || scale <= 0.0f) continue;
-            const LocalBounds& b = MeshBounds()[static_cast<size_t>(r.mesh)];
-            DrawItem item;
-            item.mesh = r.mesh;
-            item.material = r.material;
-            item.world = world;
-            item.color = r.color;
-            // The rim belongs to the top edge of hexagons only.
-            if (r.mesh == MeshKind::HexPrism) item.outline = outline;
-            item.center = glm::vec3(world * glm::vec4(b.center, 1.0f));
-            item.radius = b.radius * scale;
-            item.castShadow = r.castShadow;
-            item.mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
-            walk.view->items.push_back(item);
+            AddItem(r.mesh, r.material, world, scale, r.color, r.castShadow, outline, *walk.view);
+        }
+        for (size_t g = 0; g < groupCount; ++g) {
+            for (const MeshPart& part : *groups[g]->parts) {
+                if (!KnownLook(part.mesh, part.material)) {
+                    ReportBadMesh(object, *walk.view);
+                    continue;
+                }
+                const glm::mat4 placed = world * part.local;
+                AddItem(part.mesh, part.material, placed, ScaleOf(placed), part.color,
+                        part.castShadow, outline, *walk.view);
+            }
         }
     }
     for (const GameObject* child : object.transform().children()) {

@@ -13,6 +13,8 @@
 
 #include "platform/core/log.h"
 #include "platform/fx/outline.h"
+#include "platform/scene3d/mesh_group.h"
+#include "render/mesh_geometry.h"
 #include "render_support.h"
 
 namespace hex::test {
@@ -30,7 +32,44 @@ GameObject& Hexagon(Scene& scene, Transform& parent) {
     return AddMesh(scene, MeshKind::HexPrism, 0x8BC34A, glm::vec3(0.0f), glm::vec3(1.0f), &parent);
 }
 
+// A group of a hexagon and a box above it on a new child of `parent`.
+MeshGroup& Group(Scene& scene, Transform& parent) {
+    auto parts = std::make_shared<MeshPartList>(2);
+    (*parts)[0].mesh = MeshKind::HexPrism;
+    (*parts)[1].mesh = MeshKind::Box;
+    (*parts)[1].local = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, 0.0f)) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(0.3f));
+    MeshGroup& group = scene.CreateObject("group", &parent).AddComponent<MeshGroup>();
+    group.parts = std::move(parts);
+    return group;
+}
+
 const CollectCase kCollectCases[] = {
+    {"a group draws each part", [](Scene& s, GameObject& r) { Group(s, r.transform()); }, 2, 0},
+    {"a group under a hidden parent",
+     [](Scene& s, GameObject& r) {
+         Group(s, r.transform());
+         r.SetActive(false);
+     },
+     0, 0},
+    {"a disabled group", [](Scene& s, GameObject& r) { Group(s, r.transform()).SetEnabled(false); },
+     0, 0},
+    {"a group without parts",
+     [](Scene& s, GameObject& r) { Group(s, r.transform()).parts = nullptr; }, 0, 0},
+    {"a clear part of a group",
+     [](Scene& s, GameObject& r) {
+         MeshGroup& group = Group(s, r.transform());
+         auto parts = std::make_shared<MeshPartList>(*group.parts);
+         (*parts)[1].color.a = 0.0f;
+         group.parts = std::move(parts);
+     },
+     1, 0},
+    {"outline over a group: only its hexagon gets the rim",
+     [](Scene& s, GameObject& r) {
+         r.AddComponent<Outline>().SetOn(true);
+         Group(s, r.transform());
+     },
+     2, 1},
     {"shown", [](Scene& s, GameObject& r) { Hexagon(s, r.transform()); }, 1, 0},
     {"hidden parent",
      [](Scene& s, GameObject& r) {
@@ -121,6 +160,48 @@ TEST(CollectScene, BoundsFollowTheWorldPlacement) {
     EXPECT_NEAR(view.items[0].center.x, 10.0f, 1e-4f);
     EXPECT_NEAR(view.items[0].center.y, 2.0f, 1e-4f);
     EXPECT_NEAR(view.items[0].radius, 1.0f, 1e-4f);  // radius 0.5 at scale 2
+}
+
+TEST(CollectScene, GroupPartsFollowTheirObjectAndEveryCopyOfIt) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& look = scene.CreateTemplate("look");
+    GameObject& part = scene.CreateObject("holder", &look.transform());
+    part.transform().SetLocalScale(glm::vec3(2.0f));
+    MeshGroup& group = Group(scene, part.transform());
+    GameObject& a = scene.Instantiate(look);
+    GameObject& b = scene.Instantiate(look);
+    a.transform().SetLocalPosition({10.0f, 0.0f, 0.0f});
+    b.transform().SetLocalPosition({-10.0f, 0.0f, 5.0f});
+    b.transform().SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    // Copies share the parts; nothing but the pointer is copied.
+    const MeshGroup* copy = b.GetComponentInChildren<MeshGroup>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parts.get(), group.parts.get());
+
+    SceneView view;
+    CollectScene(scene, &view);
+    ASSERT_EQ(view.items.size(), 4u);  // the template draws nothing
+    // The box of each copy: one unit up in the group, so two up at scale 2,
+    // with the copy's world placement (a turn about y leaves it upright).
+    const glm::vec3 boxes[] = {{10.0f, 2.0f, 0.0f}, {-10.0f, 2.0f, 5.0f}};
+    for (size_t copyIndex = 0; copyIndex < 2; ++copyIndex) {
+        const DrawItem& prism = view.items[copyIndex * 2];
+        const DrawItem& box = view.items[copyIndex * 2 + 1];
+        EXPECT_EQ(prism.mesh, MeshKind::HexPrism);
+        EXPECT_EQ(box.mesh, MeshKind::Box);
+        EXPECT_NEAR(box.center.x, boxes[copyIndex].x, 1e-4f);
+        EXPECT_NEAR(box.center.y, boxes[copyIndex].y, 1e-4f);
+        EXPECT_NEAR(box.center.z, boxes[copyIndex].z, 1e-4f);
+        // A unit box scaled 0.3 in a group scaled 2.
+        EXPECT_NEAR(box.radius, 0.6f * BuildMesh(MeshKind::Box).boundsRadius, 1e-4f);
+        EXPECT_NEAR(glm::length(glm::vec3(box.world[0])), 0.6f, 1e-5f);
+    }
+    // Moving the object moves its parts in the next collection.
+    a.transform().SetLocalPosition({20.0f, 0.0f, 0.0f});
+    CollectScene(scene, &view);
+    ASSERT_EQ(view.items.size(), 4u);
+    EXPECT_NEAR(view.items[1].center.x, 20.0f, 1e-4f);
 }
 
 TEST(CollectScene, SkipsAnUnknownMeshKindAndSaysSoOnce) {

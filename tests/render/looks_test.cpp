@@ -65,10 +65,17 @@ void InstallHeadless(Engine& engine) {
     InstallEngineServices(engine, std::move(backends));
 }
 
-// Every mesh under `root` with its matrix relative to root.
+// Every mesh under `root` (single ones and the parts of groups) with its name
+// and world matrix.
 void ForEachMesh(const GameObject& root,
-                 const std::function<void(const GameObject&, const MeshRenderer&)>& visit) {
-    if (const MeshRenderer* mesh = root.GetComponent<MeshRenderer>()) visit(root, *mesh);
+                 const std::function<void(const std::string&, MeshKind, const glm::mat4&)>& visit) {
+    const glm::mat4& world = root.transform().localToWorld();
+    if (const MeshRenderer* mesh = root.GetComponent<MeshRenderer>())
+        visit(root.name, mesh->mesh, world);
+    if (const MeshGroup* group = root.GetComponent<MeshGroup>()) {
+        for (const MeshPart& part : *group->parts)
+            visit(root.name + "/" + part.name, part.mesh, world * part.local);
+    }
     for (const GameObject* child : root.transform().children()) ForEachMesh(*child, visit);
 }
 
@@ -140,16 +147,15 @@ TEST(Looks, EveryLookStaysInsideItsHexagon) {
     std::map<MeshKind, MeshGeometry> meshes;
     auto check = [&](const GameObject& root, const std::string& what, float scale) {
         int count = 0;
-        ForEachMesh(root, [&](const GameObject& object, const MeshRenderer& mesh) {
-            auto it = meshes.find(mesh.mesh);
-            if (it == meshes.end()) it = meshes.emplace(mesh.mesh, BuildMesh(mesh.mesh)).first;
-            const glm::mat4& world = object.transform().localToWorld();
+        ForEachMesh(root, [&](const std::string& name, MeshKind mesh, const glm::mat4& world) {
+            auto it = meshes.find(mesh);
+            if (it == meshes.end()) it = meshes.emplace(mesh, BuildMesh(mesh)).first;
             float reach = 0.0f;
             for (const glm::vec3& v : it->second.positions) {
                 const glm::vec3 p = glm::vec3(world * glm::vec4(v, 1.0f)) / scale;
                 reach = std::max(reach, HexReach({p.x, p.z}));
             }
-            EXPECT_LE(reach, 1.0f) << what << ": " << object.name << " reaches out of its hexagon";
+            EXPECT_LE(reach, 1.0f) << what << ": " << name << " reaches out of its hexagon";
             ++count;
         });
         EXPECT_GT(count, 0) << what;

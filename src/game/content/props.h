@@ -4,10 +4,12 @@
 // people figures, the final items, and the sounds of the scene.
 //
 // A land look is a TileData template: a hexagon prism whose top is the ground,
-// and props standing on it. Its coordinates are the hexagon's own: the map's
+// and props standing on it, drawn as one group of meshes; only what moves is
+// an object of its own. Its coordinates are the hexagon's own: the map's
 // hexagon circumradius is 1 prop unit, the ground top is at kGroundTop.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
@@ -16,7 +18,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/scene.h"
 #include "platform/fx/animator.h"
-#include "platform/scene3d/mesh_renderer.h"
+#include "platform/scene3d/mesh_group.h"
 
 namespace hex {
 class TileData;
@@ -38,16 +40,38 @@ struct Tint {
     unsigned operator()(unsigned srgb) const;
 };
 
-// Where a group of props is built: under `parent`, with colours through `tint`.
+// A placement made of a move, a turn and an even scale, as props nest them.
+struct Placement {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float scale = 1.0f;
+
+    // This placement followed by another one inside it.
+    Placement Then(const glm::vec3& at, const glm::quat& turn, float size) const;
+    // The matrix of this placement followed by a part's own move, turn and scale.
+    glm::mat4 Matrix(const glm::vec3& at, const glm::quat& turn, const glm::vec3& size) const;
+};
+
+// Where a group of props is built. The still parts go into `parts`, drawn by
+// the MeshGroup of `owner` and placed by `frame` relative to it; what moves (a
+// rotor, smoke, people) becomes an object of its own under `owner`, placed the
+// same way.
 struct Site {
     Scene& scene;
-    Transform& parent;
+    Transform& owner;
+    MeshPartList& parts;
+    Placement frame;
     Tint tint;
 };
 
-// One mesh part of a prop, placed in its parent's frame (Euler angles in degrees).
-GameObject& Part(const Site& site, const char* name, MeshKind mesh, const glm::vec3& position,
-                 const glm::vec3& scale, unsigned srgb, const glm::vec3& euler = glm::vec3(0.0f));
+// One still mesh part of a prop, placed in the site's frame (Euler angles in
+// degrees). The reference holds until the next part is added.
+MeshPart& Part(const Site& site, const char* name, MeshKind mesh, const glm::vec3& position,
+               const glm::vec3& scale, unsigned srgb, const glm::vec3& euler = glm::vec3(0.0f));
+
+// Hands the still parts gathered for `owner` to a MeshGroup on it (none when
+// there are none).
+void DrawParts(GameObject& owner, MeshPartList parts);
 
 // Builds a list of parts from the parts library on a ground whose top is at
 // `ground`; a part the library does not have is logged and left out.
@@ -60,7 +84,7 @@ std::shared_ptr<const AnimatorController> PeopleMotion(uint64_t seed);
 
 // A person: a capsule in a shirt colour with a round head, standing at `at`
 // on the ground, with the pop-in of its people controller and, given one,
-// the state machine that moves it.
+// the state machine that moves it. An object of its own under the site's owner.
 GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt,
                    const std::shared_ptr<const AnimatorController>& motion = nullptr);
 

@@ -32,22 +32,23 @@ TileData& LandLook(Scene& scene, const LookRecipe& recipe, float radius) {
     data.type = recipe.type;
     root.AddComponent<Outline>();
 
-    // Prop units are hexagon radii: one child carries the map's scale.
-    GameObject& body = scene.CreateObject("body", &root.transform());
-    body.transform().SetLocalScale(glm::vec3(radius));
-    const Site site{scene, body.transform(), recipe.tint};
+    // Prop units are hexagon radii: the frame carries the map's scale.
+    MeshPartList meshes;
+    const Site site{scene, root.transform(), meshes,
+                    Placement{{}, {1.0f, 0.0f, 0.0f, 0.0f}, radius}, recipe.tint};
 
     const float top = recipe.water ? kWaterTop : recipe.top;
-    GameObject& prism =
+    MeshPart& prism =
         Part(site, "ground", MeshKind::HexPrism, glm::vec3(0.0f, kPrismBottom, 0.0f),
              glm::vec3(2.0f * kPrismFill, top - kPrismBottom, 2.0f * kPrismFill), recipe.ground);
-    if (recipe.water) prism.GetComponent<MeshRenderer>()->material = Material::Glossy;
+    if (recipe.water) prism.material = Material::Glossy;
 
     if (recipe.parts) PartsOn(site, *recipe.parts, top);
     for (int i = 0; i < recipe.people; ++i) {
         const glm::vec2 at = kPeopleSpots[i % std::size(kPeopleSpots)];
         Person(site, at, top, kShirts[i % std::size(kShirts)], recipe.peopleMotion);
     }
+    DrawParts(root, std::move(meshes));
     return data;
 }
 
@@ -66,14 +67,14 @@ TileInformation& FinalShape(Scene& scene, TileType type, int level, const PartLi
 
     // The land it will make, a little smaller: a hexagon of ground with the
     // element's parts at the element's level.
-    GameObject& body = scene.CreateObject("body", &root.transform());
-    body.layer = layer;
-    body.transform().SetLocalScale(glm::vec3(0.8f * radius));
-    const Site site{scene, body.transform(), Tint{}};
+    MeshPartList meshes;
+    const Site site{scene, root.transform(), meshes,
+                    Placement{{}, {1.0f, 0.0f, 0.0f, 0.0f}, 0.8f * radius}, Tint{}};
     constexpr float kPlate = 0.2f;
     Part(site, "plate", MeshKind::HexPrism, glm::vec3(0.0f),
          glm::vec3(2.0f * kPrismFill, kPlate, 2.0f * kPrismFill), ground);
     PartsOn(site, parts, kPlate);
+    DrawParts(root, std::move(meshes));
     return info;
 }
 

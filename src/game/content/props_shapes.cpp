@@ -221,13 +221,30 @@ void Wires(const Site& s, unsigned c) {
     }
 }
 
+// A turn of `degrees` about the upright axis, as a placement's turn.
+glm::quat TurnAboutY(float degrees) {
+    return glm::angleAxis(glm::radians(degrees), vec3(0.0f, 1.0f, 0.0f));
+}
+
+// An object for a moving piece under the site's owner, at `at` in the site's frame.
+GameObject& Piece(const Site& s, const char* name, const vec3& at) {
+    const Placement p = s.frame.Then(at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+    GameObject& piece = s.scene.CreateObject(name, &s.owner);
+    piece.transform().SetLocalPosition(p.position);
+    if (p.rotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+        piece.transform().SetLocalRotation(p.rotation);
+    if (p.scale != 1.0f) piece.transform().SetLocalScale(vec3(p.scale));
+    return piece;
+}
+
 void Turbine(const Site& s, unsigned c) {
     Part(s, "mast", MeshKind::Cylinder, vec3(0.0f, 0.55f, 0.0f), vec3(0.06f, 1.1f, 0.06f), c);
     Part(s, "nacelle", MeshKind::Box, vec3(0.0f, 1.12f, 0.0f), vec3(0.1f, 0.1f, 0.2f), c);
-    GameObject& rotor = s.scene.CreateObject("rotor", &s.parent);
-    rotor.transform().SetLocalPosition(vec3(0.0f, 1.12f, -0.12f));
+    // The rotor turns about its own axis, so it is an object with its blades drawn on it.
+    GameObject& rotor = Piece(s, "rotor", vec3(0.0f, 1.12f, -0.12f));
     rotor.AddComponent<Rotator>(90.0f, vec3(0.0f, 0.0f, 1.0f));
-    const Site blades{s.scene, rotor.transform(), s.tint};
+    MeshPartList parts;
+    const Site blades{s.scene, rotor.transform(), parts, {}, s.tint};
     Part(blades, "hub", MeshKind::Sphere, vec3(0.0f), vec3(0.08f), c);
     for (float angle : {0.0f, 120.0f, 240.0f}) {
         const float a = glm::radians(angle);
@@ -235,6 +252,7 @@ void Turbine(const Site& s, unsigned c) {
         Part(blades, "blade", MeshKind::Box, mid, vec3(0.05f, 0.42f, 0.02f), c,
              vec3(0.0f, 0.0f, angle));
     }
+    DrawParts(rotor, std::move(parts));
 }
 
 void Workshop(const Site& s, unsigned c) {
@@ -267,8 +285,7 @@ void Chimney(const Site& s, unsigned c) {
 
 void SmokingChimney(const Site& s, unsigned c) {
     Chimney(s, c);
-    GameObject& smoke = s.scene.CreateObject("smoke", &s.parent);
-    smoke.transform().SetLocalPosition(vec3(0.0f, 0.74f, 0.0f));
+    GameObject& smoke = Piece(s, "smoke", vec3(0.0f, 0.74f, 0.0f));
     ParticleSystem& plume = smoke.AddComponent<ParticleSystem>();
     ApplyPreset(plume, ParticlePreset::Smoke);
     plume.playOnAwake = true;
@@ -301,9 +318,8 @@ void Road(const Site& s, unsigned c) {
 
 void Pond(const Site& s, unsigned c) {
     Part(s, "bank", MeshKind::Cylinder, vec3(0.0f, 0.01f, 0.0f), vec3(0.9f, 0.02f, 0.7f), kSoil);
-    GameObject& water =
-        Part(s, "pond", MeshKind::Cylinder, vec3(0.0f, 0.02f, 0.0f), vec3(0.8f, 0.04f, 0.6f), c);
-    water.GetComponent<MeshRenderer>()->material = Material::Glossy;
+    Part(s, "pond", MeshKind::Cylinder, vec3(0.0f, 0.02f, 0.0f), vec3(0.8f, 0.04f, 0.6f), c)
+        .material = Material::Glossy;
 }
 
 void Reeds(const Site& s, unsigned c) {
@@ -376,16 +392,42 @@ unsigned Tint::operator()(unsigned srgb) const {
     return out;
 }
 
-GameObject& Part(const Site& site, const char* name, MeshKind mesh, const glm::vec3& position,
-                 const glm::vec3& scale, unsigned srgb, const glm::vec3& euler) {
-    GameObject& part = site.scene.CreateObject(name, &site.parent);
-    part.transform().SetLocalPosition(position);
-    part.transform().SetLocalScale(scale);
-    if (euler != glm::vec3(0.0f)) part.transform().SetLocalEulerAngles(euler);
-    MeshRenderer& renderer = part.AddComponent<MeshRenderer>();
-    renderer.mesh = mesh;
-    renderer.color = MeshRenderer::FromSrgb(site.tint(srgb));
+Placement Placement::Then(const glm::vec3& at, const glm::quat& turn, float size) const {
+    return {position + rotation * (scale * at), rotation * turn, scale * size};
+}
+
+glm::mat4 Placement::Matrix(const glm::vec3& at, const glm::quat& turn,
+                            const glm::vec3& size) const {
+    // Translation, rotation and scale of the frame and then of the part,
+    // written out as the transforms compose them.
+    const glm::mat3 r = glm::mat3_cast(rotation * turn);
+    const glm::vec3 s = scale * size;
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * s.x, 0.0f);
+    m[1] = glm::vec4(r[1] * s.y, 0.0f);
+    m[2] = glm::vec4(r[2] * s.z, 0.0f);
+    m[3] = glm::vec4(position + rotation * (scale * at), 1.0f);
+    return m;
+}
+
+MeshPart& Part(const Site& site, const char* name, MeshKind mesh, const glm::vec3& position,
+               const glm::vec3& scale, unsigned srgb, const glm::vec3& euler) {
+    // Euler angles turn z first, then x, then y, as a transform's do.
+    const vec3 r = glm::radians(euler);
+    const glm::quat turn = glm::normalize(glm::angleAxis(r.y, vec3(0.0f, 1.0f, 0.0f)) *
+                                          glm::angleAxis(r.x, vec3(1.0f, 0.0f, 0.0f)) *
+                                          glm::angleAxis(r.z, vec3(0.0f, 0.0f, 1.0f)));
+    MeshPart& part = site.parts.emplace_back();
+    part.name = name;
+    part.mesh = mesh;
+    part.local = site.frame.Matrix(position, turn, scale);
+    part.color = MeshRenderer::FromSrgb(site.tint(srgb));
     return part;
+}
+
+void DrawParts(GameObject& owner, MeshPartList parts) {
+    if (parts.empty()) return;
+    owner.AddComponent<MeshGroup>().parts = std::make_shared<const MeshPartList>(std::move(parts));
 }
 
 void PartsOn(const Site& site, const PartList& parts, float ground) {
@@ -398,11 +440,9 @@ void PartsOn(const Site& site, const PartList& parts, float ground) {
             Log::Write("Land look: no part named " + def.part + "; left out");
             continue;
         }
-        GameObject& frame = site.scene.CreateObject(def.part, &site.parent);
-        frame.transform().SetLocalPosition(vec3(def.at.x, ground, def.at.y));
-        frame.transform().SetLocalScale(vec3(def.size));
-        if (def.turn != 0.0f) frame.transform().SetLocalEulerAngles(vec3(0.0f, def.turn, 0.0f));
-        maker->make(Site{site.scene, frame.transform(), site.tint},
+        const Placement frame =
+            site.frame.Then(vec3(def.at.x, ground, def.at.y), TurnAboutY(def.turn), def.size);
+        maker->make(Site{site.scene, site.owner, site.parts, frame, site.tint},
                     def.hasColor ? def.color : maker->colour);
     }
 }
@@ -444,11 +484,11 @@ std::shared_ptr<const AnimatorController> PeopleMotion(uint64_t seed) {
 
 GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned shirt,
                    const std::shared_ptr<const AnimatorController>& motion) {
-    GameObject& figure = site.scene.CreateObject("person", &site.parent);
-    figure.transform().SetLocalPosition(vec3(at.x, ground, at.y));
+    GameObject& figure = Piece(site, "person", vec3(at.x, ground, at.y));
     figure.AddComponent<PeopleController>();
     if (motion) figure.AddComponent<Animator>().controller = motion;
-    const Site body{site.scene, figure.transform(), site.tint};
+    MeshPartList parts;
+    const Site body{site.scene, figure.transform(), parts, {}, site.tint};
     Part(body, "legs", MeshKind::Cylinder, vec3(0.0f, 0.06f, 0.0f), vec3(0.07f, 0.12f, 0.07f),
          kTyre);
     Part(body, "shirt", MeshKind::Cylinder, vec3(0.0f, 0.17f, 0.0f), vec3(0.1f, 0.12f, 0.1f),
@@ -456,6 +496,7 @@ GameObject& Person(const Site& site, const glm::vec2& at, float ground, unsigned
     Part(body, "shoulders", MeshKind::Sphere, vec3(0.0f, 0.23f, 0.0f), vec3(0.1f, 0.06f, 0.1f),
          shirt);
     Part(body, "head", MeshKind::Sphere, vec3(0.0f, 0.3f, 0.0f), vec3(0.09f), kSkin);
+    DrawParts(figure, std::move(parts));
     return figure;
 }
 

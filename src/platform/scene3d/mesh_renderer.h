@@ -1,6 +1,6 @@
 #pragma once
 // What the renderer draws for a 3D object: one mesh of a few kinds in one
-// colour. Props are built from several such objects. The renderer instances
+// colour (the still parts of props are drawn by a MeshGroup). The renderer instances
 // objects by mesh kind and material, so many objects cost few draw calls.
 
 #include <glm/glm.hpp>

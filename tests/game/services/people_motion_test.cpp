@@ -21,13 +21,11 @@ TEST(PeopleMotion, EveryFigurePicksItsVariantsAtRandomWithoutTouchingTheGamesDra
     std::vector<Ref<Animator>> figures;
     for (const Ref<TileData>& look : game.merge().peopleHexaList) {
         GameObject& copy = game.engine.scene().Instantiate(look->gameObject());
-        for (GameObject* child : copy.transform().children()) {
-            for (GameObject* part : child->transform().children()) {
-                if (part->name != "person") continue;
-                Animator* animator = part->GetComponent<Animator>();
-                ASSERT_NE(animator, nullptr) << look->gameObject().name;
-                figures.emplace_back(animator);
-            }
+        for (GameObject* part : copy.transform().children()) {
+            if (part->name != "person") continue;
+            Animator* animator = part->GetComponent<Animator>();
+            ASSERT_NE(animator, nullptr) << look->gameObject().name;
+            figures.emplace_back(animator);
         }
     }
     ASSERT_GE(figures.size(), 3u);
