@@ -262,7 +262,7 @@ TEST_F(FrameTest, CullsWhatIsOffScreenOnly) {
 // A playing particle system adds one draw call and shows where it emits.
 TEST_F(FrameTest, ParticlesDrawAsOneBatchWhereTheyAre) {
     Engine engine;
-    Particles::Of(engine);
+    engine.Install<Particles>(engine);
     Scene& scene = engine.scene();
     const Camera& camera = *AddCamera(scene, {0.0f, 0.0f}, 6.0f).GetComponent<Camera>();
     AddHexMap(scene, 49);

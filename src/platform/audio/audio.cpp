@@ -21,13 +21,11 @@ Audio::Guard::~Guard() {
 Audio::~Audio() {
     device_.reset();
     for (AudioSource* source : sources_) source->audio_ = nullptr;
-    if (engine_) engine_->RemoveHook(hook_);
+    engine_->RemoveHook(hook_);
 }
 
-void Audio::AttachTo(Engine& engine) {
-    if (engine_) engine_->RemoveHook(hook_);
-    engine_ = &engine;
-    if (!masterGain_) SetMixer(engine.Find<AudioMixer>());
+Audio::Audio(Engine& engine) : engine_(&engine) {
+    SetMixer(engine.Find<AudioMixer>());
     // The pointer phase is the first one that runs exactly once per frame, before
     // any per-frame call or sequence of the game looks at a source.
     hook_ = engine.AddHook(Phase::Pointer, [this]() { AdvanceFrame(); });
@@ -122,14 +120,6 @@ void Audio::Mix(float* out, int frames, int channels, int rate) {
     for (float* p = out; p != out + static_cast<size_t>(frames) * channels; ++p) {
         *p = std::clamp(*p, -1.0f, 1.0f);
     }
-}
-
-Audio& InstallAudio(Engine& engine) {
-    AudioMixer& mixer = engine.Install<AudioMixer>();
-    Audio& audio = engine.Install<Audio>();
-    audio.SetMixer(&mixer);
-    audio.AttachTo(engine);
-    return audio;
 }
 
 }  // namespace hex

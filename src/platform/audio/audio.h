@@ -51,16 +51,14 @@ struct PlayRecord {
 
 class Audio : public Service {
 public:
-    Audio() = default;
+    // Advances the sources every frame of the engine, and takes the engine's
+    // AudioMixer, if one is installed, as the master volume.
+    explicit Audio(Engine& engine);
     // Closes the device first, so its thread never mixes a source being torn down.
     ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // Adds the per-frame advance to the engine and takes the engine's AudioMixer,
-    // if one is installed, as the master volume; the engine must outlive or own
-    // this service.
-    void AttachTo(Engine& engine);
     // The mixer whose master volume scales the output; null: full volume.
     void SetMixer(const AudioMixer* mixer);
     // Hands over the output device and starts it; null returns to headless play.
@@ -107,9 +105,5 @@ private:
     Engine* engine_ = nullptr;
     int hook_ = 0;
 };
-
-// Installs an AudioMixer (master parameter "MasterVol") and an Audio service on
-// the engine, wired together and attached; returns the Audio service.
-Audio& InstallAudio(Engine& engine);
 
 }  // namespace hex

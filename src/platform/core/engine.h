@@ -58,6 +58,14 @@ public:
     Random& random() { return random_; }
 
     // Services, one per type. Installing a type again replaces the first one.
+    //
+    // How a service joins the frame, the one way: a service with work at a
+    // point of the frame takes its engine as its constructor's first argument,
+    // adds its hooks there (AddHook) and removes them in its destructor; it is
+    // installed as Install<T>(engine, ...). Hooks of one phase run in the order
+    // their services were installed, so InstallEngineServices fixes the order
+    // once for the game; nothing installs a service on first use, and a
+    // replaced service leaves the frame when it is destroyed.
     template <class T, class... Args>
     T& Install(Args&&... args) {
         auto service = std::make_unique<T>(std::forward<Args>(args)...);
@@ -82,8 +90,8 @@ public:
         return *t;
     }
 
-    // Work a service does at a point of the frame; hooks of one phase run in the
-    // order they were added. Returns an id for RemoveHook.
+    // Work a service does at a point of the frame (see Install); hooks of one
+    // phase run in the order they were added. Returns an id for RemoveHook.
     int AddHook(Phase phase, std::function<void()> hook);
     void RemoveHook(int id);
 

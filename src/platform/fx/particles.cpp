@@ -43,7 +43,8 @@ void ParticleSystem::Play() {
     r.time = 0.0f;
     r.emitCarry = 0.0f;
     Engine* engine = gameObject().scene().engine();
-    r.random.Seed(engine ? Particles::Of(*engine).NextSeed() : kSeedSalt);
+    Particles* service = engine ? engine->Find<Particles>() : nullptr;
+    r.random.Seed(service ? service->NextSeed() : kSeedSalt);
 }
 
 void ParticleSystem::Stop() {
@@ -196,8 +197,9 @@ void ParticleSystem::Finish() {
 
 void ParticleSystem::OnEnable() {
     Engine* engine = scene().engine();
-    if (engine && !run_->registered) {
-        Particles::Of(*engine).Add(*this);
+    Particles* service = engine ? engine->Find<Particles>() : nullptr;
+    if (service && !run_->registered) {
+        service->Add(*this);
         run_->registered = true;
     }
     run_->awakePending = true;
@@ -232,11 +234,6 @@ Particles::Particles(Engine& engine) : engine_(engine) {
 
 Particles::~Particles() {
     engine_.RemoveHook(hook_);
-}
-
-Particles& Particles::Of(Engine& engine) {
-    if (Particles* found = engine.Find<Particles>()) return *found;
-    return engine.Install<Particles>(engine);
 }
 
 uint64_t Particles::NextSeed() {

@@ -160,16 +160,14 @@ private:
     FreshOnCopy<Run> run_;
 };
 
-// The service that steps the particle systems of one engine.
+// The service that steps the particle systems of one engine. A system in an
+// engine without it (or in no engine) stays still and is drawn by no one.
 class Particles : public Service {
 public:
     explicit Particles(Engine& engine);
     ~Particles() override;
     Particles(const Particles&) = delete;
     Particles& operator=(const Particles&) = delete;
-
-    // The service of this engine, installed on first use.
-    static Particles& Of(Engine& engine);
 
     // Enabled systems, in the order they were enabled (what the renderer draws);
     // read between frames.

@@ -16,15 +16,16 @@ namespace hex {
 
 void InstallEngineServices(Engine& engine, ServiceBackends backends, int screenWidth,
                            int screenHeight) {
-    engine.Install<Store>(std::move(backends.store)).AttachTo(engine);
+    engine.Install<Store>(engine, std::move(backends.store));
     engine.Install<Tweens>(engine);
     engine.Install<Physics>(engine);
     engine.Install<Input>(engine).SetScreenSize(screenWidth, screenHeight);
     engine.Install<UiEvents>(engine);
     engine.Install<PointerColliders>(engine);
-    Particles::Of(engine);
-    InstallAudio(engine);
-    engine.Install<Haptics>(std::move(backends.haptics)).AttachTo(engine);
+    engine.Install<Particles>(engine);
+    engine.Install<AudioMixer>();  // before Audio, which takes its master volume
+    engine.Install<Audio>(engine);
+    engine.Install<Haptics>(engine, std::move(backends.haptics));
     engine.Install<AnalyticsClient>(std::move(backends.analytics));
     engine.Install<SpriteLibrary>();
 }

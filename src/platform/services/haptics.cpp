@@ -33,18 +33,15 @@ std::optional<HapticPreset> HapticPresetFromName(std::string_view name) {
     return std::nullopt;
 }
 
-Haptics::Haptics(std::unique_ptr<HapticsBackend> backend) : backend_(std::move(backend)) {}
-
-Haptics::~Haptics() {
-    if (engine_) engine_->RemoveHook(hook_);
-}
-
-void Haptics::AttachTo(Engine& engine) {
-    if (engine_) engine_->RemoveHook(hook_);
-    engine_ = &engine;
+Haptics::Haptics(Engine& engine, std::unique_ptr<HapticsBackend> backend)
+    : backend_(std::move(backend)), engine_(&engine) {
     hook_ = engine.AddHook(Phase::Late, [this]() {
         if (backend_) backend_->Tick(engine_->time().unscaledTime);
     });
+}
+
+Haptics::~Haptics() {
+    engine_->RemoveHook(hook_);
 }
 
 void Haptics::Play(HapticPreset preset) {
@@ -53,7 +50,7 @@ void Haptics::Play(HapticPreset preset) {
         return;
     }
     if (played_.size() >= kMaxKeptRecords) played_.erase(played_.begin());
-    played_.push_back(HapticRecord{engine_ ? engine_->time().frameCount : 0, preset});
+    played_.push_back(HapticRecord{engine_->time().frameCount, preset});
     if (backend_) backend_->Play(preset);
 }
 

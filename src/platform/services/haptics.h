@@ -58,14 +58,13 @@ struct HapticRecord {
 
 class Haptics : public Service {
 public:
-    // Without a back end the presets are only recorded (headless).
-    explicit Haptics(std::unique_ptr<HapticsBackend> backend = nullptr);
+    // Ticks the back end in the engine's late phase. Without a back end the
+    // presets are only recorded (headless).
+    explicit Haptics(Engine& engine, std::unique_ptr<HapticsBackend> backend = nullptr);
     ~Haptics() override;
     Haptics(const Haptics&) = delete;
     Haptics& operator=(const Haptics&) = delete;
 
-    // Adds the per-frame tick of the back end; the engine must outlive or own this service.
-    void AttachTo(Engine& engine);
     // Plays a preset; a value outside the enum logs one line and plays nothing.
     void Play(HapticPreset preset);
 

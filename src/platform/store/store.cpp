@@ -28,6 +28,11 @@ Store::Store(std::unique_ptr<StoreBackend> backend) : backend_(std::move(backend
     values_ = backend_->LoadAll();
 }
 
+Store::Store(Engine& engine, std::unique_ptr<StoreBackend> backend) : Store(std::move(backend)) {
+    engine_ = &engine;
+    hook_ = engine.AddHook(Phase::EndOfFrame, [this]() { Commit(); });
+}
+
 Store::~Store() {
     Commit();
     if (engine_) engine_->RemoveHook(hook_);
@@ -70,12 +75,6 @@ void Store::Commit() {
     if (pending_.empty()) return;
     failing_ = !backend_->Commit(pending_);
     if (!failing_) pending_.clear();
-}
-
-void Store::AttachTo(Engine& engine) {
-    if (engine_) engine_->RemoveHook(hook_);
-    engine_ = &engine;
-    hook_ = engine.AddHook(Phase::EndOfFrame, [this]() { Commit(); });
 }
 
 }  // namespace hex

@@ -40,7 +40,10 @@ public:
 // The engine service the game reads and writes its saved progress through.
 class Store : public Service {
 public:
-    // Takes the back end and reads every committed entry from it.
+    // Takes the back end, reads every committed entry from it, and commits at
+    // the end of each of the engine's frames.
+    Store(Engine& engine, std::unique_ptr<StoreBackend> backend);
+    // A store outside any frame: it commits when told and when it closes.
     explicit Store(std::unique_ptr<StoreBackend> backend);
     // Commits what is still pending (quit) and leaves the engine's frame.
     ~Store() override;
@@ -63,7 +66,7 @@ public:
     // Every key present (committed or pending) with its value, in key order.
     std::map<std::string, StoreValue> Entries() const;
     // Writes the pending values in one transaction. Called at the end of every
-    // frame by the engine hook (see AttachTo) and on quit. On failure they stay
+    // frame of the engine it was made with, and on quit. On failure they stay
     // pending and are retried by the next commit.
     void Commit();
     // Whether writes are waiting for a commit.
@@ -73,10 +76,6 @@ public:
     bool failing() const { return failing_; }
     // The back end, for messages and tests.
     StoreBackend& backend() { return *backend_; }
-
-    // Installs the end-of-frame commit on the engine; the engine must outlive
-    // the store or own it.
-    void AttachTo(Engine& engine);
 
 private:
     void Set(const std::string& key, StoreValue value);

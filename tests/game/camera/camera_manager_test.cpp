@@ -31,7 +31,7 @@ struct CameraWorld {
 
     explicit CameraWorld(bool mergeTutorialDone = true) {
         Log::SetEcho(false);
-        engine.Install<Store>(std::make_unique<MemoryStoreBackend>()).AttachTo(engine);
+        engine.Install<Store>(engine, std::make_unique<MemoryStoreBackend>());
         engine.Install<Tweens>(engine);
         if (mergeTutorialDone) engine.Get<Store>().SetInt("mergeTutorial_", 1);
         input.multiTouchEnabled = true;

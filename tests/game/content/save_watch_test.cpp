@@ -32,8 +32,7 @@ TEST(SaveWatch, ShowsWhileWritesFailAndGoesWhenOneLands) {
     Engine engine;
     auto backend = std::make_unique<FlakyBackend>(&refuse);
     FlakyBackend& device = *backend;
-    Store& store = engine.Install<Store>(std::move(backend));
-    store.AttachTo(engine);
+    Store& store = engine.Install<Store>(engine, std::move(backend));
     content::BuildSaveWatch(engine.scene());
     GameObject* banner = engine.scene().Find("saveWatchBanner");
     ASSERT_NE(banner, nullptr);

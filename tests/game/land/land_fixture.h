@@ -64,13 +64,14 @@ struct LandWorld {
         Log::SetEcho(false);
         Log::Clear();
         engine.random().Seed(seed);
-        engine.Install<Store>(std::make_unique<MemoryStoreBackend>()).AttachTo(engine);
+        engine.Install<Store>(engine, std::make_unique<MemoryStoreBackend>());
         engine.Install<Tweens>(engine);
         engine.Install<Physics>(engine);
         engine.Install<Input>(engine);
-        InstallAudio(engine);
-        engine.Install<Haptics>().AttachTo(engine);
-        Particles::Of(engine);
+        engine.Install<AudioMixer>();
+        engine.Install<Audio>(engine);
+        engine.Install<Haptics>(engine);
+        engine.Install<Particles>(engine);
         // No guided tutorial: the board's guides are not part of these tests.
         engine.Get<Store>().SetInt("mergeTutorial_", 1);
 

@@ -93,13 +93,13 @@ public:
     explicit BoardWorld(content::GameData gameData = TestData()) : data(std::move(gameData)) {
         Log::SetEcho(false);
         Log::Clear();
-        engine.Install<Store>(std::make_unique<MemoryStoreBackend>()).AttachTo(engine);
+        engine.Install<Store>(engine, std::make_unique<MemoryStoreBackend>());
         engine.Install<Tweens>(engine);
         engine.Install<Physics>(engine);
         engine.Install<Input>(engine);
         engine.Install<UiEvents>(engine);
         engine.Install<PointerColliders>(engine);
-        engine.Install<Haptics>().AttachTo(engine);
+        engine.Install<Haptics>(engine);
         engine.random().Seed(7);
     }
 

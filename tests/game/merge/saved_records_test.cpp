@@ -16,10 +16,8 @@ namespace {
 class SavedRecordsTest : public ::testing::Test {
 protected:
     SavedRecordsTest()
-        : store(engine.Install<Store>(std::make_unique<MemoryStoreBackend>())),
-          game(engine.scene().CreateObject("MergeGamePlay").AddComponent<MergeGamePlay>()) {
-        store.AttachTo(engine);
-    }
+        : store(engine.Install<Store>(engine, std::make_unique<MemoryStoreBackend>())),
+          game(engine.scene().CreateObject("MergeGamePlay").AddComponent<MergeGamePlay>()) {}
 
     Engine engine;
     Store& store;

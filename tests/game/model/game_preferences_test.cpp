@@ -18,9 +18,8 @@ using GP = GamePreferences;
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    PreferencesTest() : store(engine.Install<Store>(std::make_unique<MemoryStoreBackend>())) {
-        store.AttachTo(engine);
-    }
+    PreferencesTest()
+        : store(engine.Install<Store>(engine, std::make_unique<MemoryStoreBackend>())) {}
     void TearDown() override { GP::SetCoinLabelRefresher(nullptr); }
 
     Engine engine;

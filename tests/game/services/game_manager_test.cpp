@@ -20,9 +20,8 @@ constexpr double kFrame = 1.0 / 30.0;
 class GameManagerTest : public ::testing::Test {
 protected:
     void Start(std::map<std::string, StoreValue> saved = {}) {
-        engine.Install<Store>(std::make_unique<MemoryStoreBackend>(std::move(saved)))
-            .AttachTo(engine);
-        engine.Install<Haptics>().AttachTo(engine);
+        engine.Install<Store>(engine, std::make_unique<MemoryStoreBackend>(std::move(saved)));
+        engine.Install<Haptics>(engine);
         engine.RegisterScene("game", [](Scene& scene) {
             scene.CreateObject("GameManager").AddComponent<GameManager>().vibrationDelay = 0.2f;
         });

@@ -19,7 +19,8 @@ constexpr int kRate = 1000;
 
 struct SoundWorld {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    AudioMixer& mixer = engine.Install<AudioMixer>();  // before Audio, which takes its volume
+    Audio& audio = engine.Install<Audio>(engine);
     Scene& scene = engine.scene();
     SoundManager* manager = nullptr;
     AudioClipPtr clip = MakeClip("tone", std::vector<float>(kRate / 2, 0.1f), kRate);  // 0.5 s

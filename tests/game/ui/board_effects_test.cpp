@@ -26,7 +26,7 @@ int ParticlesOverTheBoard(Game& game) {
     const auto corners = board->GetWorldCorners();
     const float boardTop = camera->WorldToScreenPoint(corners[1]).y;
     int count = 0;
-    for (const ParticleSystem* system : Particles::Of(game.engine).systems()) {
+    for (const ParticleSystem* system : game.engine.Get<Particles>().systems()) {
         if (!system) continue;
         for (const Particle& p : system->particles()) {
             const glm::vec3 screen = camera->WorldToScreenPoint(system->WorldPosition(p));

@@ -35,7 +35,8 @@ class MixPitchTest : public ::testing::TestWithParam<PitchCase> {};
 TEST_P(MixPitchTest, PlaysTheClipAtItsRateAndDirectionThenStops) {
     const PitchCase& c = GetParam();
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     AudioSource& source = MakeSource(engine, "s", RampClip(kRampLength, c.clipRate));
     source.SetPitch(c.pitch);
     if (c.cue >= 0) source.SetTimeSamples(c.cue);
@@ -79,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MixTest, LoopingWrapsInBothDirectionsAndKeepsPlaying) {
     for (float pitch : {1.0f, -1.0f}) {
         Engine engine;
-        Audio& audio = InstallAudio(engine);
+        engine.Install<AudioMixer>();
+        Audio& audio = engine.Install<Audio>(engine);
         AudioSource& source = MakeSource(engine, "loop", RampClip(kRampLength, kRate));
         source.SetLoop(true);
         source.SetPitch(pitch);
@@ -105,7 +107,8 @@ class MixGainTest : public ::testing::TestWithParam<GainCase> {};
 TEST_P(MixGainTest, MasterVolumeAndSourceVolumeScaleEveryChannel) {
     const GainCase& c = GetParam();
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     ASSERT_TRUE(engine.Get<AudioMixer>().SetFloat("MasterVol", c.masterDb));
     AudioSource& source = MakeSource(engine, "s", RampClip(kRampLength, kRate));
     source.SetVolume(c.volume);
@@ -131,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixGainTest,
 
 TEST(MixTest, OverlappingSourcesAddAndTheSumIsLimited) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     AudioSource& a = MakeSource(engine, "a", RampClip(kRampLength, kRate));
     AudioSource& b = MakeSource(engine, "b", RampClip(kRampLength, kRate));
     a.Play();
@@ -147,7 +151,8 @@ TEST(MixTest, SourcesThatLeaveTheSceneOrAreSwitchedOffFallSilent) {
     for (Off off :
          {Off::DestroyObject, Off::DisableSource, Off::DeactivateParent, Off::DestroySourceOnly}) {
         Engine engine;
-        Audio& audio = InstallAudio(engine);
+        engine.Install<AudioMixer>();
+        Audio& audio = engine.Install<Audio>(engine);
         GameObject& parent = engine.scene().CreateObject("parent");
         GameObject& object = engine.scene().CreateObject("s", &parent.transform());
         AudioSource& source = object.AddComponent<AudioSource>();
@@ -180,7 +185,7 @@ TEST(MixTest, SourcesThatLeaveTheSceneOrAreSwitchedOffFallSilent) {
 // any order.
 TEST(MixTest, TheMasterVolumeStaysReadableAfterTheMixerIsGone) {
     Engine engine;
-    Audio& audio = engine.Install<Audio>();
+    Audio& audio = engine.Install<Audio>(engine);
     {
         AudioMixer mixer;
         mixer.SetFloat("MasterVol", -80.0f);
@@ -193,7 +198,8 @@ TEST(MixTest, TheMasterVolumeStaysReadableAfterTheMixerIsGone) {
 
 TEST(MixTest, MixWithoutSourcesOrWithABadFormatWritesSilenceOrNothing) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     EXPECT_EQ(MixMono(audio, 4, kRate), std::vector<float>(4, 0.0f));
     std::vector<float> untouched(4, 7.0f);
     audio.Mix(untouched.data(), 4, 0, kRate);

@@ -57,7 +57,8 @@ TEST_F(SdlAudioTest, TheDiskDriverReceivesTheSamplesOfAPlayedClip) {
     const std::string file = (dir_ / "out.raw").string();
     UseDriver("disk", file);
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     ASSERT_TRUE(StartSdlAudio(audio));
     const int rate = audio.device()->frequency();
     const int channels = audio.device()->channels();
@@ -110,7 +111,8 @@ class SdlAudioSilentTest : public SdlAudioTest,
 TEST_P(SdlAudioSilentTest, WithoutADeviceTheGameRunsSilentAfterOneLogLine) {
     UseDriver(GetParam().driver, (dir_ / GetParam().file).string());
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     Log::Clear();
     EXPECT_FALSE(StartSdlAudio(audio));
     ASSERT_EQ(Log::Lines().size(), 1u);

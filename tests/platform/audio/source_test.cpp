@@ -41,7 +41,8 @@ class HeadlessAdvanceTest : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(HeadlessAdvanceTest, PositionsFollowRealFrameTimeTimesPitch) {
     const FrameCase& c = GetParam();
     Engine engine;
-    InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    engine.Install<Audio>(engine);
     engine.time().timeScale = c.timeScale;
     AudioSource& source = MakeSource(engine, "s", RampClip(kRate / 10, kRate));
     Probe& probe = source.gameObject().AddComponent<Probe>();
@@ -79,7 +80,8 @@ public:
 
 TEST(AudioSourceTest, ASourceStartedDuringAFrameStartsAtThatFramesTime) {
     Engine engine;
-    InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    engine.Install<Audio>(engine);
     AudioSource& source = MakeSource(engine, "s", RampClip(kRate, kRate));
     LateStarter& starter = source.gameObject().AddComponent<LateStarter>();
     starter.source = &source;
@@ -89,7 +91,8 @@ TEST(AudioSourceTest, ASourceStartedDuringAFrameStartsAtThatFramesTime) {
 
 TEST(AudioSourceTest, EveryPlayIsRecordedWithFrameNameAndPitch) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     AudioSource& confirm = MakeSource(engine, "confirm", RampClip(100, kRate));
     AudioSource& pop = MakeSource(engine, "pop", RampClip(100, kRate));
     confirm.Play();
@@ -115,7 +118,8 @@ TEST(AudioSourceTest, EveryPlayIsRecordedWithFrameNameAndPitch) {
 
 TEST(AudioSourceTest, ACopyHasTheSettingsButNotThePlaybackAndPlaysOnItsOwn) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     GameObject& manager = engine.scene().CreateObject("manager");
     AudioSource& original = MakeSource(engine, "pop", RampClip(8, 8000));
     original.SetPitch(-1.0f);
@@ -151,7 +155,8 @@ TEST(AudioSourceTest, ACopyHasTheSettingsButNotThePlaybackAndPlaysOnItsOwn) {
 
 TEST(AudioSourceTest, PositionChangesAreCuesWhenStoppedAndJumpsWhenPlaying) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     AudioSource& source = MakeSource(engine, "s", RampClip(8, 8000));
     source.SetTimeSamples(6);
     EXPECT_EQ(source.timeSamples(), 6);
@@ -170,7 +175,8 @@ TEST(AudioSourceTest, PositionChangesAreCuesWhenStoppedAndJumpsWhenPlaying) {
 
 TEST(AudioSourceTest, RefusedRequestsLogOneLineAndChangeNothing) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     AudioSource& source = MakeSource(engine, "s", RampClip(8, 8000));
     source.SetTimeSamples(4);
     Log::Clear();
@@ -193,7 +199,8 @@ TEST(AudioSourceTest, RefusedRequestsLogOneLineAndChangeNothing) {
 
 TEST(AudioSourceTest, ReplacingTheClipStopsItAndLaterPlaysUseTheNewOne) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     AudioSource& source = MakeSource(engine, "s", RampClip(8, 8000));
     source.Play();
     source.SetClip(RampClip(2, 8000, "short"));
@@ -205,7 +212,8 @@ TEST(AudioSourceTest, ReplacingTheClipStopsItAndLaterPlaysUseTheNewOne) {
 
 TEST(AudioSourceTest, PlayOnAwakeStartsAtEveryActivation) {
     Engine engine;
-    Audio& audio = InstallAudio(engine);
+    engine.Install<AudioMixer>();
+    Audio& audio = engine.Install<Audio>(engine);
     GameObject& music = engine.scene().CreateTemplate("music");
     AudioSource& authored = music.AddComponent<AudioSource>();
     authored.SetClip(RampClip(kRate, kRate, "calm"));
@@ -225,7 +233,8 @@ TEST(AudioSourceTest, PlayOnAwakeStartsAtEveryActivation) {
 
 TEST(AudioSourceTest, ASceneUnloadAndTheServiceGoingFirstLeaveNoDanglingSource) {
     auto engine = std::make_unique<Engine>();
-    Audio& audio = InstallAudio(*engine);
+    engine->Install<AudioMixer>();
+    Audio& audio = engine->Install<Audio>(*engine);
     MakeSource(*engine, "s", RampClip(8, 8000)).Play();
     engine->scene().Unload();
     EXPECT_EQ(audio.playingCount(), 0);

@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/fx/particles.h"
+#include "platform/services/analytics_client.h"
+#include "platform/services/engine_services.h"
+#include "platform/services/haptics.h"
+#include "platform/store/memory_backend.h"
+#include "platform/store/store.h"
 
 namespace hex {
 namespace {
@@ -196,6 +202,69 @@ TEST(FrameOrderTest, ASceneLoadRebuildsEverythingButSurvivors) {
     EXPECT_TRUE(keeper.alive());
     EXPECT_EQ(engine.scene().Find("keeper"), &keeper);
     EXPECT_NE(engine.scene().Find("level"), nullptr);
+}
+
+// A service with work in one phase, joined the one way: its constructor adds
+// the hook, its destructor removes it.
+template <int N>
+class PhaseProbe : public Service {
+public:
+    PhaseProbe(Engine& engine, Phase phase, std::vector<std::string>* log) : engine_(engine) {
+        hook_ = engine.AddHook(phase, [log] { log->push_back("service" + std::to_string(N)); });
+    }
+    ~PhaseProbe() override { engine_.RemoveHook(hook_); }
+
+private:
+    Engine& engine_;
+    int hook_ = 0;
+};
+
+TEST(FrameOrderTest, ServicesWorkInTheirPhaseInTheOrderTheyWereInstalled) {
+    Engine engine;
+    std::vector<std::string> log;
+    engine.Install<PhaseProbe<2>>(engine, Phase::Late, &log);
+    engine.Install<PhaseProbe<1>>(engine, Phase::Pointer, &log);
+    engine.Install<PhaseProbe<3>>(engine, Phase::Late, &log);
+    engine.scene().CreateObject("probe").AddComponent<FrameOrderProbe>().log = &log;
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"service1", "start", "update", "service2", "service3"}));
+
+    // A replaced service leaves the frame with its destruction; the new one
+    // works after the services installed before it.
+    engine.Install<PhaseProbe<2>>(engine, Phase::Late, &log);
+    log.clear();
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"service1", "update", "sequence", "scheduled",
+                                             "service3", "service2"}));
+}
+
+// The game's own services keep their places in the frame: particles have
+// stepped before later late work runs, and what is written up to then is
+// committed at the end of the same frame, before later end-of-frame work.
+TEST(FrameOrderTest, TheGameServicesWorkInTheirDocumentedPhases) {
+    Engine engine;
+    auto backend = std::make_unique<MemoryStoreBackend>();
+    const MemoryStoreBackend& saved = *backend;
+    InstallEngineServices(engine, ServiceBackends{std::move(backend), nullptr, nullptr});
+    Store& store = engine.Get<Store>();
+    ParticleSystem& effect = engine.scene().CreateObject("effect").AddComponent<ParticleSystem>();
+    effect.rateOverTime = 0.0f;
+    effect.bursts = {{0.0f, 3}};
+    effect.Play();
+
+    std::vector<std::string> log;
+    engine.AddHook(Phase::Late, [&] {
+        log.push_back("late: " + std::to_string(effect.particles().size()) + " particles");
+        store.SetInt("late", 1);
+        log.push_back(saved.commitCount() == 0 ? "late: nothing committed" : "late: committed");
+    });
+    engine.AddHook(Phase::EndOfFrame,
+                   [&] { log.push_back(store.hasPending() ? "end: pending" : "end: committed"); });
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(log, (std::vector<std::string>{"late: 3 particles", "late: nothing committed",
+                                             "end: committed"}));
+    EXPECT_EQ(saved.entries().at("late"), StoreValue{int32_t{1}});
 }
 
 }  // namespace

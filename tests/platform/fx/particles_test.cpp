@@ -36,6 +36,7 @@ int FrameOfDeath(Engine& engine, const Ref<T>& ref, int maxFrames) {
 
 TEST(ParticleSystemTest, OneShotCopyRemovesItsObjectOnceItsLastParticleDies) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& effect = engine.scene().CreateTemplate("mergePS");
     ParticleSystem& authored = AddBurst(effect, 0.29f, 5, 0.51f);
     authored.stopAction = StopAction::Destroy;
@@ -60,11 +61,12 @@ TEST(ParticleSystemTest, OneShotCopyRemovesItsObjectOnceItsLastParticleDies) {
     EXPECT_TRUE(slot.alive());
     EXPECT_EQ(slot.transform().childCount(), 0u);
     EXPECT_TRUE(effect.alive());  // the template stays
-    EXPECT_TRUE(Particles::Of(engine).systems().empty());
+    EXPECT_TRUE(engine.Get<Particles>().systems().empty());
 }
 
 TEST(ParticleSystemTest, EffectThatNeverEmitsRemovesItselfWhenItsCycleEnds) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("empty");
     ParticleSystem& ps = AddBurst(object, 0.25f, 0, 1.0f);
     ps.stopAction = StopAction::Destroy;
@@ -74,6 +76,7 @@ TEST(ParticleSystemTest, EffectThatNeverEmitsRemovesItselfWhenItsCycleEnds) {
 
 TEST(ParticleSystemTest, LoopingEffectLivesUntilStoppedThenEndsWithItsParticles) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("smoke");
     ParticleSystem& ps = object.AddComponent<ParticleSystem>();
     ps.looping = true;
@@ -112,6 +115,7 @@ TEST(ParticleSystemTest, LoopingEffectLivesUntilStoppedThenEndsWithItsParticles)
 
 TEST(ParticleSystemTest, StopThenPlayRestartsTheCycleFromTheBeginning) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("confirmUpgradePS");
     ParticleSystem& ps = AddBurst(object, 1.0f, 3, 5.0f);
     ps.bursts.push_back({0.5f, 4});
@@ -145,16 +149,17 @@ TEST(ParticleSystemTest, StopThenPlayRestartsTheCycleFromTheBeginning) {
 
 TEST(ParticleSystemTest, HidingEndsTheEffectWithoutItsStopActionAndShowingReplaysIt) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("dust");
     ParticleSystem& ps = AddBurst(object, 1.0f, 4, 2.0f);
     ps.stopAction = StopAction::Destroy;
     engine.Step(kFrame);
     ASSERT_EQ(ps.particles().size(), 4u);
-    ASSERT_EQ(Particles::Of(engine).systems().size(), 1u);
+    ASSERT_EQ(engine.Get<Particles>().systems().size(), 1u);
 
     object.SetActive(false);
     EXPECT_TRUE(ps.particles().empty());
-    EXPECT_TRUE(Particles::Of(engine).systems().empty());
+    EXPECT_TRUE(engine.Get<Particles>().systems().empty());
     for (int frame = 0; frame < 90; ++frame) engine.Step(kFrame);
     EXPECT_TRUE(object.alive());
 
@@ -162,11 +167,12 @@ TEST(ParticleSystemTest, HidingEndsTheEffectWithoutItsStopActionAndShowingReplay
     EXPECT_TRUE(ps.isPlaying());
     engine.Step(kFrame);
     EXPECT_EQ(ps.particles().size(), 4u);
-    EXPECT_EQ(Particles::Of(engine).systems().size(), 1u);
+    EXPECT_EQ(engine.Get<Particles>().systems().size(), 1u);
 }
 
 TEST(ParticleSystemTest, ParticlesAgeFadeAndGrowInScaledTime) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("puff");
     ParticleSystem& ps = AddBurst(object, 1.0f, 1, 1.2f);
     ps.startSize = {0.5f, 0.5f};
@@ -191,6 +197,7 @@ TEST(ParticleSystemTest, ParticlesAgeFadeAndGrowInScaledTime) {
 
 TEST(ParticleSystemTest, GravityPullsDownInWorldAxesAndConstantVelocityCarries) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("falling");
     object.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});  // gravity ignores the tilt
     ParticleSystem& ps = AddBurst(object, 1.0f, 1, 10.0f);
@@ -216,6 +223,7 @@ class ParticleSpaceTest : public ::testing::TestWithParam<SpaceCase> {};
 
 TEST_P(ParticleSpaceTest, WorldSpaceParticlesStayBehindWhenTheEmitterMoves) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("emitter");
     ParticleSystem& ps = AddBurst(object, 1.0f, 1, 10.0f);
     ps.radius = 0.0f;
@@ -234,6 +242,7 @@ class ParticleShapeTest : public ::testing::TestWithParam<ParticleShape> {};
 
 TEST_P(ParticleShapeTest, ParticlesAreBornWithinTheirShapeAndMoveTheWayItSays) {
     Engine engine;
+    engine.Install<Particles>(engine);
     GameObject& object = engine.scene().CreateObject("emitter");
     object.transform().SetPosition({10.0f, 0.0f, 0.0f});
     ParticleSystem& ps = AddBurst(object, 1.0f, 300, 10.0f);
@@ -276,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ParticleShapeTest,
 // Positions of a confetti burst after a second, in an engine seeded with `seed`.
 std::vector<glm::vec3> ConfettiAfterOneSecond(uint64_t seed, uint64_t* gameDraw) {
     Engine engine;
+    engine.Install<Particles>(engine);
     engine.random().Seed(seed);
     GameObject& object = engine.scene().CreateObject("confetti");
     ApplyPreset(object.AddComponent<ParticleSystem>(), ParticlePreset::Confetti);
@@ -310,6 +320,7 @@ TEST(ParticleSystemTest, PresetsDescribeEffectsThatEndOrLoopAsTheirKindDoes) {
                  {ParticlePreset::Confetti, false}};
     for (const auto& c : cases) {
         Engine engine;
+        engine.Install<Particles>(engine);
         GameObject& object = engine.scene().CreateObject("fx");
         ParticleSystem& ps = object.AddComponent<ParticleSystem>();
         ps.stopAction = StopAction::Destroy;

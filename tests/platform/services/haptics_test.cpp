@@ -44,8 +44,7 @@ private:
 TEST(HapticsTest, PresetsAreRecordedWithTheirFrameAndHandedToTheBackend) {
     std::vector<std::string> seen;
     Engine engine;
-    Haptics& haptics = engine.Install<Haptics>(std::make_unique<FakeBackend>(&seen));
-    haptics.AttachTo(engine);
+    Haptics& haptics = engine.Install<Haptics>(engine, std::make_unique<FakeBackend>(&seen));
     haptics.Play(HapticPreset::MediumImpact);
     engine.Step(0.5);
     haptics.Play(HapticPreset::Success);
@@ -67,7 +66,8 @@ TEST(HapticsTest, PresetsAreRecordedWithTheirFrameAndHandedToTheBackend) {
 }
 
 TEST(HapticsTest, WithoutABackendPresetsAreOnlyRecorded) {
-    Haptics haptics;
+    Engine engine;
+    Haptics& haptics = engine.Install<Haptics>(engine);
     for (HapticPreset preset : kHapticPresets) haptics.Play(preset);
     ASSERT_EQ(haptics.played().size(), kHapticPresets.size());
     EXPECT_EQ(haptics.played().back().preset, HapticPreset::SoftImpact);

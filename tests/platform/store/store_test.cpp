@@ -55,10 +55,8 @@ public:
 class StoreTest : public ::testing::Test {
 protected:
     Store& InstallStore(Entries initial = {}) {
-        Store& store =
-            engine.Install<Store>(std::make_unique<RecordingBackend>(log, std::move(initial)));
-        store.AttachTo(engine);
-        return store;
+        return engine.Install<Store>(engine,
+                                     std::make_unique<RecordingBackend>(log, std::move(initial)));
     }
     std::shared_ptr<BackendLog> log = std::make_shared<BackendLog>();
     Engine engine;
@@ -162,8 +160,7 @@ TEST_F(StoreTest, AFailedCommitKeepsItsWritesForTheNextOne) {
 TEST_F(StoreTest, QuitCommitsWhatIsPendingAndDetachesFromTheEngine) {
     {
         Engine scoped;
-        Store& store = scoped.Install<Store>(std::make_unique<RecordingBackend>(log));
-        store.AttachTo(scoped);
+        Store& store = scoped.Install<Store>(scoped, std::make_unique<RecordingBackend>(log));
         store.SetInt("level", 9);
     }
     ASSERT_EQ(log->batches.size(), 1u);
