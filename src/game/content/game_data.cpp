@@ -345,7 +345,7 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
                     if (id < 0) {
                         std::string known;
                         for (const ElementDef& element : data->elements) {
-                            known += (known.empty() ? "" : ", ") + element.name;
+                            known += (known.empty() ? "" : ", ") + Quoted(element.name);
                         }
                         r.Fail(lat + "/elements/" + std::to_string(e),
                                "the name of an element (" + known + ")");

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "game/content/game_data.h"
 
@@ -73,8 +75,8 @@ TEST_F(GameDataTest, FaultsNameTheFileThePlaceAndWhatWasExpected) {
         {"states.json",
          R"({"states": [{"name": "S", "map": "valley.json", "levels": [{"elmentsInLevel": 1,
             "cardsPerStar": 100, "camFOV": 60, "elements": ["Trees", "Tree"]}]}]})",
-         "states.json: /states/0/levels/0/elements/1: expected the name of an element (Trees, "
-         "Water"},
+         "states.json: /states/0/levels/0/elements/1: expected the name of an element "
+         "(\"Trees\", \"Water\""},
         {"elements.json",
          R"({"elements": [{"name": "Trees", "tileType": "Trees", "chain": ["a"], "detectorSize": 3,
             "cardTitle": "T", "initialPrice": 1000}]})",
@@ -95,6 +97,24 @@ TEST_F(GameDataTest, FaultsNameTheFileThePlaceAndWhatWasExpected) {
         const std::string expected = (dir / c.message).string();
         EXPECT_EQ(error.substr(0, expected.size()), expected);
     }
+}
+
+// The refusal of an unknown element lists the known names: an authored name
+// with a line break in it stays on the message's one line.
+TEST_F(GameDataTest, TheKnownElementNamesOfARefusalStayOnOneLine) {
+    std::ifstream in(dir / "elements.json");
+    std::string elements((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = R"("name": "Water tower")";
+    ASSERT_NE(elements.find(name), std::string::npos);
+    elements.replace(elements.find(name), name.size(), R"("name": "Water\ntower")");
+    Write("elements.json", elements);
+    Write("states.json", R"({"states": [{"name": "S", "map": "valley.json", "levels": [
+        {"elmentsInLevel": 1, "cardsPerStar": 100, "camFOV": 60, "elements": ["Tree"]}]}]})");
+    GameData data;
+    std::string error;
+    EXPECT_FALSE(LoadGameData(dir.string(), &data, &error));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find(R"("Water\ntower")"), std::string::npos) << error;
 }
 
 TEST_F(GameDataTest, AMissingFileIsNamed) {
