@@ -63,6 +63,10 @@ bool WindowGame::Start(const Options& o, std::string* error) {
     window_.SetInput(&host_.engine().Get<Input>());
     if (!renderer_.Init(error)) return false;
     renderer_.SetSamples(o.msaa >= 0 ? o.msaa : (renderer_.SoftwareDriver() ? 0 : 4));
+#ifdef __EMSCRIPTEN__
+    // A phone's browser draws each pass at a cost; the map stands still most of the time.
+    renderer_.SetKeepShadowMap(true);
+#endif
     return true;
 }
 

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include "platform/camera/camera.h"
 #include "platform/core/log.h"
@@ -26,6 +31,18 @@ constexpr float kLargestShadowTexel = 0.06f;
 constexpr glm::vec3 kSky{0xBD / 255.0f, 0xE7 / 255.0f, 0xFF / 255.0f};
 constexpr glm::vec3 kBars{0x26 / 255.0f, 0x32 / 255.0f, 0x38 / 255.0f};
 
+// True when two shadow passes would draw the same: the same meshes, the same places.
+bool SameCasters(const ShadowList& a, const ShadowList& b) {
+    if (a.rows.size() != b.rows.size() || a.batches.size() != b.batches.size()) return false;
+    for (size_t i = 0; i < a.batches.size(); ++i) {
+        const Batch& x = a.batches[i];
+        const Batch& y = b.batches[i];
+        if (x.mesh != y.mesh || x.first != y.first || x.count != y.count) return false;
+    }
+    return a.rows.empty() ||
+           std::memcmp(a.rows.data(), b.rows.data(), a.rows.size() * sizeof(glm::vec4)) == 0;
+}
+
 }  // namespace
 
 struct Renderer::Passes {
@@ -35,6 +52,10 @@ struct Renderer::Passes {
     SceneView view;
     BatchList batches;
     ShadowList shadows;
+    // What the shadow map holds, when it is kept from frame to frame.
+    ShadowList mapped;
+    glm::mat4 mappedLight{0.0f};
+    bool mapValid = false;
     // The frame image read back and copied to the window; with multisampling
     // the frame is drawn into the multisampled image and resolved into it.
     GLuint framebuffer = 0;
@@ -92,7 +113,19 @@ void Renderer::SetSamples(int samples) {
 
 bool Renderer::SoftwareDriver() const {
     if (!ready_) return false;
+#ifdef __EMSCRIPTEN__
+    // A browser names itself ("WebKit WebGL"); the driver underneath is named
+    // by an extension where the browser offers it.
+    const char* name = nullptr;
+    if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(),
+                                          "WEBGL_debug_renderer_info")) {
+        constexpr GLenum kUnmaskedRenderer = 0x9246;  // UNMASKED_RENDERER_WEBGL
+        name = reinterpret_cast<const char*>(gl::GetString(kUnmaskedRenderer));
+    }
+    if (!name) name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+#else
     const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+#endif
     if (!name) return false;
     const std::string renderer(name);
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
@@ -165,9 +198,13 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
     canvas.y = std::clamp(canvas.y, 0, heightPx - 1);
     canvas.width = std::clamp(canvas.width, 1, widthPx - canvas.x);
     canvas.height = std::clamp(canvas.height, 1, heightPx - canvas.y);
+    // A browser's glGetError waits for its GPU process (50 ms a frame in
+    // Chromium's software drawing): errors are read on the desktop only.
+#ifndef __EMSCRIPTEN__
     while (gl::GetError() != GL_NO_ERROR) {
         // Errors of code outside the renderer are not this frame's.
     }
+#endif
     if (!EnsureFrameImage(canvas.width, canvas.height)) return;
 
     Passes& p = *passes_;
@@ -198,8 +235,20 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
                 BuildShadowBatches(p.view.items, light.viewProjection, &p.shadows);
             }
             if (!p.shadows.batches.empty()) {
-                shadowCalls_ = p.meshes.DrawShadows(p.shadows, light.viewProjection);
-                drawCalls_ += shadowCalls_;
+                if (keepShadowMap_ && p.mapValid && SameCasters(p.shadows, p.mapped) &&
+                    light.viewProjection == p.mappedLight) {
+                    ++shadowMapsKept_;
+                } else {
+                    shadowCalls_ = p.meshes.DrawShadows(p.shadows, light.viewProjection);
+                    drawCalls_ += shadowCalls_;
+                    ++shadowMapsDrawn_;
+                    p.mapValid = keepShadowMap_;
+                    if (keepShadowMap_) {
+                        p.mapped.rows = p.shadows.rows;
+                        p.mapped.batches = p.shadows.batches;
+                        p.mappedLight = light.viewProjection;
+                    }
+                }
                 shadows = true;
             }
         }
@@ -259,10 +308,12 @@ void Renderer::Render(Scene& scene, int widthPx, int heightPx) {
                         canvas.x + canvas.width, bottom + canvas.height, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+#ifndef __EMSCRIPTEN__
     glError_ = gl::GetError();
     while (gl::GetError() != GL_NO_ERROR) {
         // Only the first error of the frame is kept.
     }
+#endif
 }
 
 void Renderer::Finish() {

@@ -50,6 +50,14 @@ public:
     // multisampling costs more than it is worth.
     bool SoftwareDriver() const;
 
+    // Keeps the shadow map of the last frame while its casters and the light
+    // stand still, instead of drawing it again (the same picture, one pass
+    // less). Off unless set: the frame figures count every pass.
+    void SetKeepShadowMap(bool keep) { keepShadowMap_ = keep; }
+    // Shadow passes drawn and left out as unchanged since the start.
+    long shadowMapsDrawn() const { return shadowMapsDrawn_; }
+    long shadowMapsKept() const { return shadowMapsKept_; }
+
     // Waits until the GPU has finished drawing (for timing frames).
     void Finish();
 
@@ -67,7 +75,9 @@ public:
     // Meshes drawn in the last frame, and those left out as off screen.
     size_t lastDrawnMeshes() const { return drawnMeshes_; }
     size_t lastCulledMeshes() const { return culledMeshes_; }
-    // The first OpenGL error of the last frame (GL_NO_ERROR when none).
+    // The first OpenGL error of the last frame (GL_NO_ERROR when none). In a
+    // browser it is not read (always GL_NO_ERROR): there each read waits for
+    // the GPU process to finish all the work queued so far.
     unsigned lastGlError() const { return glError_; }
 
 private:
@@ -86,6 +96,9 @@ private:
     size_t culledMeshes_ = 0;
     unsigned glError_ = 0;
     bool ready_ = false;
+    bool keepShadowMap_ = false;
+    long shadowMapsDrawn_ = 0;
+    long shadowMapsKept_ = 0;
 };
 
 }  // namespace hex
