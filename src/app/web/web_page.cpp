@@ -19,6 +19,18 @@ double due = 0.0;   // ms, when the next game frame is due
 double last = 0.0;  // ms, when the last one ran
 long drawn = 0;
 
+// What the last game frames cost on the page's thread, in ms: the game's
+// update (events and one frame) and the drawing calls, and the time from one
+// game frame to the next. A ring of the last kCostFrames.
+constexpr int kCostFrames = 60;
+struct FrameCost {
+    double update = 0.0;
+    double draw = 0.0;
+    double interval = 0.0;
+};
+FrameCost costs[kCostFrames];
+long costCount = 0;
+
 // clang-format off
 EM_JS(void, hex_page_listen, (), {
     // The page going out of sight or away: save now, and hold the game until
@@ -48,8 +60,14 @@ void AnimationFrame() {
     if (last <= 0.0 || now - due > frame) due = now;
     due += frame;
     const double seconds = last > 0.0 ? (now - last) / 1000.0 : frame / 1000.0;
+    const double interval = last > 0.0 ? now - last : 0.0;
     last = now;
-    page->Tick(seconds);
+    // As WindowGame::Tick, with each part timed.
+    if (!page->Pump()) return;
+    if (!page->paused()) page->host().Frame(seconds);
+    const double updated = emscripten_get_now();
+    page->Draw();
+    costs[costCount++ % kCostFrames] = {updated - now, emscripten_get_now() - updated, interval};
     if (++drawn == 1) hex_page_first_frame();
 }
 
@@ -128,6 +146,42 @@ EMSCRIPTEN_KEEPALIVE const char* hexland_locate(const char* target) {
 // Game frames run since the start (for frame-rate figures).
 EMSCRIPTEN_KEEPALIVE double hexland_frames() {
     return page ? static_cast<double>(page->host().engine().time().frameCount) : 0.0;
+}
+
+// The mean cost of the last game frames (see FrameCost), as JSON text:
+// {"frames":N,"update":ms,"draw":ms,"interval":ms}, and the shadow passes
+// drawn and left out since the start, the samples a pixel drawn, and the
+// draw calls and meshes of the last frame.
+EMSCRIPTEN_KEEPALIVE const char* hexland_costs() {
+    using hex::app::costCount;
+    using hex::app::costs;
+    using hex::app::kCostFrames;
+    const long n = costCount < kCostFrames ? costCount : kCostFrames;
+    hex::app::FrameCost sum;
+    long intervals = 0;
+    for (long i = 0; i < n; ++i) {
+        sum.update += costs[i].update;
+        sum.draw += costs[i].draw;
+        if (costs[i].interval > 0.0) {
+            sum.interval += costs[i].interval;
+            ++intervals;
+        }
+    }
+    nlohmann::json reply;
+    reply["frames"] = n;
+    reply["update"] = n > 0 ? sum.update / static_cast<double>(n) : 0.0;
+    reply["draw"] = n > 0 ? sum.draw / static_cast<double>(n) : 0.0;
+    reply["interval"] = intervals > 0 ? sum.interval / static_cast<double>(intervals) : 0.0;
+    if (page) {
+        reply["shadowMapsDrawn"] = page->renderer().shadowMapsDrawn();
+        reply["shadowMapsKept"] = page->renderer().shadowMapsKept();
+        reply["samples"] = page->renderer().samples();
+        reply["drawCalls"] = page->renderer().lastDrawCalls();
+        reply["meshes"] = page->renderer().lastDrawnMeshes();
+    }
+    std::string& out = hex::app::Reply();
+    out = reply.dump();
+    return out.c_str();
 }
 
 }  // extern "C"
