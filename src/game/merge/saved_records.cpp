@@ -17,10 +17,16 @@ Store& TheStore() {
 }
 
 // The state is read at every call, so a record always belongs to the state
-// being played.
-std::string LandRecordKey(int landID) {
-    return "state_" + std::to_string(GamePreferences::GetState()) + "_hexagon_id_" +
-           std::to_string(landID) + "type_";
+// being played. A level load asks for every hexagon's key: it is written into
+// one buffer that is kept, and is read before the next call.
+const std::string& LandRecordKey(int landID) {
+    thread_local std::string key;
+    key.assign("state_");
+    key += std::to_string(GamePreferences::GetState());
+    key += "_hexagon_id_";
+    key += std::to_string(landID);
+    key += "type_";
+    return key;
 }
 
 std::string ElementLevelKey(TileType tileType) {
