@@ -284,8 +284,19 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-Component& GameObject::AttachComponent(std::unique_ptr<Component> component,
-                                       Component::Cloner cloner, bool updates) {
+void ComponentEnd::operator()(Component* component) const {
+    // The memory starts where the whole object does.
+    void* memory = dynamic_cast<void*>(component);
+    component->~Component();
+    SceneMemory::Release(memory);
+}
+
+void* GameObject::AllocateComponent(size_t size, size_t align) {
+    return scene_->memory_.Allocate(size, align);
+}
+
+Component& GameObject::AttachComponent(ComponentPtr component, Component::Cloner cloner,
+                                       bool updates) {
     Component& c = *component;
     c.gameObject_ = this;
     c.life_ = std::make_shared<ObjectLife>();

@@ -13,6 +13,7 @@
 //   OnDisable  at deactivation, disabling, or destruction while enabled;
 //   OnDestroy  when it is destroyed (with its object, or at a scene unload).
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/core/scene_memory.h"
 #include "platform/core/sequence.h"
 
 namespace hex {
@@ -32,6 +34,13 @@ class Scene;
 class Engine;
 class Collider;
 class Collider2D;
+
+// Ends a component that lives in its scene's memory: its destructor runs and
+// the memory goes back to the scene.
+struct ComponentEnd {
+    void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentEnd>;
 
 // Position, rotation and scale of an object relative to its parent. World
 // values are derived and cached; a change marks the subtree for recomputation.
@@ -142,7 +151,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    // Copies a component into the memory of the object it will join.
+    using Cloner = Component* (*)(const Component&, GameObject& to);
 
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<ObjectLife> life_;
@@ -196,23 +206,32 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     // Engine services that cache world placements (physics) ask to be told when
     // this object's world transform changes; see Scene::SetTransformListener.
     void SetTransformWatched(bool watched) { watched_ = watched; }
+    // The physics keeps the first of this object's collider entries here, so that
+    // finding them costs no lookup (kNoEntry: none).
+    static constexpr uint32_t kNoEntry = 0xffffffffu;
+    uint32_t physicsEntry() const { return physicsEntry_; }
+    void SetPhysicsEntry(uint32_t entry) { physicsEntry_ = entry; }
 
 private:
     friend class Scene;
     friend class Transform;
     friend class Component;
     GameObject(Scene& scene, std::string name);
-    Component& AttachComponent(std::unique_ptr<Component> component, Component::Cloner cloner,
-                               bool updates);
+    Component& AttachComponent(ComponentPtr component, Component::Cloner cloner, bool updates);
+    // Room for a component in the scene's memory.
+    void* AllocateComponent(size_t size, size_t align);
+    // A T made in the scene's memory (given back if its constructor throws).
+    template <class T, class... Args>
+    T* MakeComponent(Args&&... args);
 
     Scene* scene_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
     std::shared_ptr<ObjectLife> life_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
@@ -221,19 +240,32 @@ private:
     bool persistent_ = false;
     bool destroying_ = false;
     bool watched_ = false;
+    uint32_t physicsEntry_ = kNoEntry;
 };
 
 template <class T>
 Ref<T>::Ref(T* object) : RefBase(object, object ? object->life() : nullptr) {}
 
 template <class T, class... Args>
+T* GameObject::MakeComponent(Args&&... args) {
+    static_assert(alignof(T) <= 64, "a component is aligned to at most 64 bytes");
+    void* memory = AllocateComponent(sizeof(T), alignof(T));
+    try {
+        return new (memory) T(std::forward<Args>(args)...);
+    } catch (...) {
+        SceneMemory::Release(memory);
+        throw;
+    }
+}
+
+template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    ComponentPtr component(MakeComponent<T>(std::forward<Args>(args)...));
     Component::Cloner cloner = nullptr;
     if constexpr (std::is_copy_constructible_v<T>) {
-        cloner = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(c));
+        cloner = [](const Component& c, GameObject& to) -> Component* {
+            return to.MakeComponent<T>(static_cast<const T&>(c));
         };
     }
     return static_cast<T&>(AttachComponent(std::move(component), cloner, kHasUpdate<T>));

@@ -15,8 +15,26 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::NewObject(std::string name) {
-    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
-    return *objects_.back();
+    void* memory = memory_.Allocate(sizeof(GameObject), alignof(GameObject));
+    GameObject* object;
+    try {
+        object = new (memory) GameObject(*this, std::move(name));
+    } catch (...) {
+        SceneMemory::Release(memory);
+        throw;
+    }
+    try {
+        objects_.push_back(object);
+    } catch (...) {
+        ReleaseObject(object);
+        throw;
+    }
+    return *object;
+}
+
+void Scene::ReleaseObject(GameObject* object) {
+    object->~GameObject();
+    SceneMemory::Release(object);
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
@@ -207,7 +225,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
                 Log::Write("Instantiate: a component of " + from->name + " cannot be copied");
                 continue;
             }
-            std::unique_ptr<Component> copy = c->cloner_(*c);
+            ComponentPtr copy(c->cloner_(*c, *to));
             copy->gameObject_ = to;
             copy->life_ = std::make_shared<ObjectLife>();
             copy->cloner_ = c->cloner_;
@@ -247,8 +265,14 @@ void Scene::Destroy(GameObject* object) {
 }
 
 void Scene::DestroyTree(GameObject& root) {
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    if (destroyLists_.size() <= destroyDepth_) destroyLists_.emplace_back();
+    DestroyLists& lists = destroyLists_[destroyDepth_];
+    ++destroyDepth_;
+    std::vector<GameObject*>& order = lists.order;
+    std::vector<GameObject*>& stack = lists.stack;
+    order.clear();
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -282,6 +306,8 @@ void Scene::DestroyTree(GameObject& root) {
         }
         --liveObjects_;
     }
+    order.clear();
+    --destroyDepth_;
 }
 
 void Scene::DestroyComponent(Component& c) {
@@ -376,13 +402,13 @@ void Scene::Unload(bool everything) {
     }
     for (GameObject* root : doomed) Destroy(root);
     // Release the memory of everything that does not survive.
-    std::vector<std::unique_ptr<GameObject>> kept;
-    std::vector<std::unique_ptr<GameObject>> released;
-    for (auto& o : objects_) {
+    std::vector<GameObject*> kept;
+    std::vector<GameObject*> released;
+    for (GameObject* o : objects_) {
         if (!everything && o->persistent_ && o->alive()) {
-            kept.push_back(std::move(o));
+            kept.push_back(o);
         } else {
-            released.push_back(std::move(o));
+            released.push_back(o);
         }
     }
     objects_ = std::move(kept);
@@ -392,11 +418,12 @@ void Scene::Unload(bool everything) {
     std::erase_if(pendingStart_,
                   [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
     CompactRoots();
-    for (auto& o : objects_) {
+    for (GameObject* o : objects_) {
         std::erase_if(o->transform_.children_, [](GameObject* c) { return !c->alive(); });
         o->transform_.deadChildren_ = 0;
     }
-    released.clear();  // destructors mark the memory unreadable for every reference
+    // Destructors mark the memory unreadable for every reference.
+    for (GameObject* o : released) ReleaseObject(o);
     unloading_ = false;
 }
 

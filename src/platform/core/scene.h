@@ -6,12 +6,14 @@
 // reference ever dangles; a destroyed object is out of the frame, the drawing
 // and the physics at once.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/scene_memory.h"
 
 namespace hex {
 
@@ -95,8 +97,12 @@ private:
         if (transformListener_) transformListener_(object);
     }
 
+    static void ReleaseObject(GameObject* object);
+
+    // First, so that it goes last: the memory of every object and component.
+    SceneMemory memory_;
     Engine* engine_;
-    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, for memory
+    std::vector<GameObject*> objects_;  // every object, for memory
     mutable std::vector<GameObject*> roots_;
     mutable size_t deadRoots_ = 0;
     std::vector<Component*> updaters_;
@@ -106,6 +112,13 @@ private:
     uint64_t hierarchyVersion_ = 0;
     bool unloading_ = false;
     std::function<void(GameObject&)> transformListener_;
+    // Lists reused by DestroyTree, one pair per nesting level (a destroy hook may
+    // destroy more), so that destroying costs no allocation.
+    struct DestroyLists {
+        std::vector<GameObject*> order, stack;
+    };
+    std::deque<DestroyLists> destroyLists_;
+    size_t destroyDepth_ = 0;
 };
 
 }  // namespace hex

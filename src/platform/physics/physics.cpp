@@ -24,6 +24,7 @@ Physics::~Physics() {
         if (p.collider3) p.collider3->physics_ = nullptr;
         if (p.collider2) p.collider2->physics_ = nullptr;
         p.object->SetTransformWatched(false);
+        p.object->SetPhysicsEntry(kNone);
     }
 }
 
@@ -58,11 +59,8 @@ uint32_t Physics::AddProxy(GameObject& object) {
     p.generation = generation;
     p.live = true;
     p.object = &object;
-    auto [it, inserted] = objectProxies_.try_emplace(&object, id);
-    if (!inserted) {
-        p.nextOnObject = it->second;
-        it->second = id;
-    }
+    p.nextOnObject = object.physicsEntry();
+    object.SetPhysicsEntry(id);
     object.SetTransformWatched(true);
     ++liveCount_;
     return id;
@@ -119,22 +117,20 @@ void Physics::RemoveProxy(uint32_t id) {
     } else {
         grid_.Remove(id);
     }
-    auto it = objectProxies_.find(p.object);
-    if (it != objectProxies_.end()) {
-        if (it->second == id) {
-            it->second = p.nextOnObject;
+    GameObject& object = *p.object;
+    const uint32_t first = object.physicsEntry();
+    if (first != kNone) {
+        if (first == id) {
+            object.SetPhysicsEntry(p.nextOnObject);
         } else {
-            for (uint32_t q = it->second; q != kNone; q = proxies_[q].nextOnObject) {
+            for (uint32_t q = first; q != kNone; q = proxies_[q].nextOnObject) {
                 if (proxies_[q].nextOnObject == id) {
                     proxies_[q].nextOnObject = p.nextOnObject;
                     break;
                 }
             }
         }
-        if (it->second == kNone) {
-            objectProxies_.erase(it);
-            p.object->SetTransformWatched(false);
-        }
+        if (object.physicsEntry() == kNone) object.SetTransformWatched(false);
     }
     p.live = false;
     ++p.generation;
@@ -153,11 +149,8 @@ void Physics::BodyChanged(GameObject& root) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        auto it = objectProxies_.find(o);
-        if (it != objectProxies_.end()) {
-            for (uint32_t id = it->second; id != kNone; id = proxies_[id].nextOnObject)
-                MarkDirty(id);
-        }
+        for (uint32_t id = o->physicsEntry(); id != kNone; id = proxies_[id].nextOnObject)
+            MarkDirty(id);
         for (GameObject* child : o->transform().children()) stack.push_back(child);
     }
 }
@@ -195,9 +188,8 @@ void Physics::MarkDirty(uint32_t id) {
 }
 
 void Physics::OnTransformChanged(GameObject& object) {
-    auto it = objectProxies_.find(&object);
-    if (it == objectProxies_.end()) return;
-    for (uint32_t id = it->second; id != kNone; id = proxies_[id].nextOnObject) MarkDirty(id);
+    for (uint32_t id = object.physicsEntry(); id != kNone; id = proxies_[id].nextOnObject)
+        MarkDirty(id);
 }
 
 void Physics::FlushOne(uint32_t id) {

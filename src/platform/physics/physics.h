@@ -81,7 +81,7 @@ private:
     friend class Rigidbody;
     friend class Rigidbody2D;
 
-    static constexpr uint32_t kNone = 0xffffffffu;
+    static constexpr uint32_t kNone = GameObject::kNoEntry;
 
     // One collider in the physics, with its cached placement.
     struct Proxy {
@@ -150,8 +150,7 @@ private:
     BroadPhase grid_;
     std::vector<Proxy> proxies_;
     std::vector<uint32_t> freeIds_;
-    std::vector<uint32_t> planeIds_;                                 // every live 2D proxy
-    std::unordered_map<const GameObject*, uint32_t> objectProxies_;  // first proxy per object
+    std::vector<uint32_t> planeIds_;  // every live 2D proxy
     std::unordered_map<uint64_t, Pair> pairs_;
     std::vector<uint32_t> dirty_;
     std::vector<uint32_t> moved_;

@@ -1,0 +1,131 @@
+#include "platform/core/scene_memory.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HEX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEX_ASAN 1
+#endif
+#endif
+
+#ifdef HEX_ASAN
+#include <sanitizer/asan_interface.h>
+// Released memory is poisoned, so that a read of a released object is still
+// caught by the address sanitizer although its block lives on.
+#define HEX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define HEX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define HEX_POISON(p, n) ((void)(p), (void)(n))
+#define HEX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace hex {
+
+namespace {
+constexpr size_t kBlockAlign = 64;
+
+size_t AlignUp(size_t value, size_t align) {
+    return (value + align - 1) & ~(align - 1);
+}
+}  // namespace
+
+struct SceneMemory::Block {
+    Block* prev;
+    Block* next;
+    SceneMemory* owner;  // null once the SceneMemory is gone
+    size_t live;         // allocations not yet released
+    size_t used;         // bytes from the block's start
+    size_t capacity;     // bytes from the block's start
+};
+
+// Just before every allocation: its block and its size.
+struct SceneMemory::Header {
+    Block* block;
+    size_t size;
+};
+
+SceneMemory::~SceneMemory() {
+    for (Block* b = first_; b;) {
+        Block* next = b->next;
+        b->owner = nullptr;  // a block still in use goes at its last release
+        b->prev = b->next = nullptr;
+        if (b->live == 0) FreeBlock(b);
+        b = next;
+    }
+    first_ = current_ = nullptr;
+    blocks_ = 0;
+}
+
+SceneMemory::Block* SceneMemory::NewBlock(size_t capacity) {
+    void* raw = ::operator new (capacity, std::align_val_t{kBlockAlign});
+    Block* b = static_cast<Block*>(raw);
+    b->owner = this;
+    b->live = 0;
+    b->used = sizeof(Block);
+    b->capacity = capacity;
+    b->prev = nullptr;
+    b->next = first_;
+    if (first_) first_->prev = b;
+    first_ = b;
+    HEX_POISON(reinterpret_cast<char*>(b) + sizeof(Block), capacity - sizeof(Block));
+    ++blocks_;
+    return b;
+}
+
+void SceneMemory::FreeBlock(Block* b) {
+    if (SceneMemory* owner = b->owner) {
+        if (b->prev) b->prev->next = b->next;
+        if (b->next) b->next->prev = b->prev;
+        if (owner->first_ == b) owner->first_ = b->next;
+        if (owner->current_ == b) owner->current_ = nullptr;
+        --owner->blocks_;
+    }
+    HEX_UNPOISON(b, b->capacity);
+    ::operator delete (static_cast<void*>(b), std::align_val_t{kBlockAlign});
+}
+
+void* SceneMemory::Allocate(size_t size, size_t align) {
+    if (align < alignof(Header)) align = alignof(Header);
+    if (align > kBlockAlign || (align & (align - 1)) != 0) throw std::bad_alloc();
+    auto place = [&](const Block* b) { return AlignUp(b->used + sizeof(Header), align); };
+    Block* block = current_;
+    if (!block || place(block) + size > block->capacity) {
+        const size_t need = AlignUp(sizeof(Block) + sizeof(Header), align) + size;
+        if (need > kBlockSize / 4) {
+            // A large one gets a block of its own, and the current block stays.
+            block = NewBlock(AlignUp(need, kBlockAlign));
+        } else {
+            Block* old = current_;
+            block = current_ = NewBlock(kBlockSize);
+            // An emptied block was kept only while it was the current one.
+            if (old && old->live == 0) FreeBlock(old);
+        }
+    }
+    const size_t offset = place(block);
+    char* base = reinterpret_cast<char*>(block);
+    HEX_UNPOISON(base + offset - sizeof(Header), sizeof(Header) + size);
+    Header* header = reinterpret_cast<Header*>(base + offset) - 1;
+    header->block = block;
+    header->size = size;
+    block->used = offset + size;
+    ++block->live;
+    return base + offset;
+}
+
+void SceneMemory::Release(void* memory) {
+    if (!memory) return;
+    Header* header = static_cast<Header*>(memory) - 1;
+    Block* block = header->block;
+    HEX_POISON(header, sizeof(Header) + header->size);
+    if (--block->live > 0) return;
+    if (block->owner && block->owner->current_ == block) {
+        // The block being filled is kept and filled again from its start.
+        block->used = sizeof(Block);
+        return;
+    }
+    FreeBlock(block);
+}
+
+}  // namespace hex

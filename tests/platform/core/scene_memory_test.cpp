@@ -1,0 +1,119 @@
+#include "platform/core/scene_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace hex {
+namespace {
+
+TEST(SceneMemoryTest, BlocksGoBackWhenEverythingInThemIsReleased) {
+    SceneMemory memory;
+    struct Piece {
+        char* at;
+        size_t size;
+    };
+    std::vector<Piece> pieces;
+    // Sizes and alignments like those of objects and components, over many blocks.
+    const size_t sizes[] = {8, 24, 100, 333, 1000};
+    const size_t aligns[] = {8, 16, 32, 64};
+    for (int i = 0; i < 2000; ++i) {
+        const size_t size = sizes[i % 5], align = aligns[i % 4];
+        char* at = static_cast<char*>(memory.Allocate(size, align));
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(at) % align, 0u);
+        std::memset(at, i & 0xff, size);
+        pieces.push_back({at, size});
+    }
+    const size_t full = memory.blockCount();
+    EXPECT_GT(full, 3u);
+    // Nothing overlaps: every piece still holds what was written into it.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        for (size_t b = 0; b < pieces[i].size; ++b) {
+            ASSERT_EQ(static_cast<unsigned char>(pieces[i].at[b]), i & 0xff);
+        }
+    }
+    // Every other piece released: every block still holds something.
+    for (size_t i = 0; i < pieces.size(); i += 2) SceneMemory::Release(pieces[i].at);
+    EXPECT_EQ(memory.blockCount(), full);
+    // The rest released: only the block being filled stays.
+    for (size_t i = 1; i < pieces.size(); i += 2) SceneMemory::Release(pieces[i].at);
+    EXPECT_EQ(memory.blockCount(), 1u);
+    // It is filled again from its start.
+    void* again = memory.Allocate(64, 64);
+    EXPECT_EQ(memory.blockCount(), 1u);
+    SceneMemory::Release(again);
+}
+
+TEST(SceneMemoryTest, ALargePieceHasItsOwnBlockAndOutlivesItsMemory) {
+    void* large = nullptr;
+    {
+        SceneMemory memory;
+        void* small = memory.Allocate(16, 16);
+        large = memory.Allocate(SceneMemory::kBlockSize, 16);
+        std::memset(large, 1, SceneMemory::kBlockSize);
+        EXPECT_EQ(memory.blockCount(), 2u);
+        SceneMemory::Release(small);
+        EXPECT_EQ(memory.blockCount(), 2u);  // the small one's block is the current one
+    }
+    // A piece released after its SceneMemory is gone still frees its block (the
+    // leak checker of the sanitizer build sees it).
+    SceneMemory::Release(large);
+}
+
+int gEnded = 0;
+
+struct Extra {
+    virtual ~Extra() = default;
+    int padding[5] = {1, 2, 3, 4, 5};
+};
+
+// The component is not the first base: it does not start where the object does.
+struct Mixed : Extra, Component {
+    std::string text = std::string(100, 'x');  // memory of its own, freed by its destructor
+    ~Mixed() override { ++gEnded; }
+};
+
+struct Refuses : Component {
+    Refuses() { throw std::runtime_error("refused"); }
+};
+
+TEST(SceneMemoryTest, ObjectsAndComponentsEndWithTheirSceneAndSurvivorsStay) {
+    gEnded = 0;
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& keeper = scene.CreateObject("keeper");
+    keeper.AddComponent<Mixed>().text = "kept";
+    scene.DontDestroyOnLoad(keeper);
+    GameObject& level = scene.CreateObject("level");
+    GameObject& tile = scene.CreateObject("tile", &level.transform());
+    tile.AddComponent<Mixed>();
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 3000; ++i) made.emplace_back(&scene.Instantiate(tile, &level.transform()));
+    EXPECT_THROW(tile.AddComponent<Refuses>(), std::runtime_error);
+    EXPECT_EQ(tile.components().size(), 1u);
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(gEnded, 0);
+
+    scene.Unload();
+    EXPECT_EQ(gEnded, 3001);
+    for (const Ref<GameObject>& ref : made) ASSERT_EQ(ref.get(), nullptr);
+    ASSERT_TRUE(keeper.alive());
+    EXPECT_EQ(keeper.GetComponent<Mixed>()->text, "kept");
+    EXPECT_EQ(scene.Find("keeper"), &keeper);
+
+    // The next level is made in the same memory, beside the survivor.
+    GameObject& next = scene.CreateObject("next");
+    next.AddComponent<Mixed>();
+    EXPECT_EQ(scene.Find("next"), &next);
+    scene.Unload(true);
+    EXPECT_EQ(gEnded, 3003);
+}
+
+}  // namespace
+}  // namespace hex
