@@ -62,8 +62,8 @@ content::GameData BigMap(int rows, int cols) {
     content::GameData data;
     std::string error;
     content::LoadGameData(std::string(HEXLAND_SOURCE_DIR) + "/data", &data, &error);
-    content::MapDef& map = data.states[0].map;
-    map.areas.assign(1, content::AreaDef{"Plain", {}});
+    MapDef& map = data.states[0].map;
+    map.areas.assign(1, AreaDef{"Plain", {}});
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const bool water = (row * 7 + col * 3) % 23 == 0;

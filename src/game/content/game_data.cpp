@@ -9,19 +9,13 @@
 #include <set>
 #include <sstream>
 
-#include "game/model/hex_coord.h"
+#include "game/format/json_reader.h"
 #include "platform/ui/sprites.h"
 
 namespace hex::content {
 namespace {
 
 using nlohmann::json;
-
-// Authored text inside a message: quoted and escaped, so that a line break or
-// a stray byte in a data file cannot split the one-line message.
-std::string Quoted(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // A map's name in states.json: a plain file name directly inside data/maps.
 bool IsPlainFileName(const std::string& name) {
@@ -34,209 +28,10 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
-// Reads fields of one file, remembering the first fault with its place.
-class Reader {
-public:
-    Reader(std::string file, std::string* error) : file_(std::move(file)), error_(error) {}
-
-    bool ok() const { return ok_; }
-
-    bool Fail(const std::string& path, const std::string& expected) {
-        if (ok_) {
-            *error_ = file_ + ": " + (path.empty() ? "/" : path) + ": expected " + expected;
-            ok_ = false;
-        }
-        return false;
-    }
-
-    const json* Field(const json& object, const std::string& path, const char* key, bool required) {
-        if (!ok_) return nullptr;
-        if (!object.is_object()) {
-            Fail(path, "an object");
-            return nullptr;
-        }
-        auto it = object.find(key);
-        if (it == object.end()) {
-            if (required) Fail(path + "/" + key, "a value (it is missing)");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    template <class T>
-    void Number(const json& object, const std::string& path, const char* key, double lo, double hi,
-                T* out, bool required = true) {
-        const json* v = Field(object, path, key, required);
-        if (!v) return;
-        const bool whole = std::is_integral_v<T>;
-        if (!v->is_number() || (whole && !v->is_number_integer())) {
-            Fail(path + "/" + key, whole ? "a whole number" : "a number");
-            return;
-        }
-        const double d = v->get<double>();
-        if (!(d >= lo && d <= hi)) {
-            std::ostringstream range;
-            range << (whole ? "a whole number" : "a number") << " from " << lo << " to " << hi;
-            Fail(path + "/" + key, range.str());
-            return;
-        }
-        *out = static_cast<T>(d);
-    }
-
-    void String(const json& object, const std::string& path, const char* key, std::string* out,
-                bool required = true) {
-        const json* v = Field(object, path, key, required);
-        if (!v) return;
-        if (!v->is_string() || v->get<std::string>().empty()) {
-            Fail(path + "/" + key, "a non-empty text");
-            return;
-        }
-        *out = v->get<std::string>();
-    }
-
-    // A land type by its name; the game holds the kind, never the name.
-    void LandType(const json& object, const std::string& path, const char* key, TileType* out) {
-        std::string name;
-        String(object, path, key, &name);
-        if (!ok_) return;
-        if (const std::optional<TileType> type = TileTypeFromName(name)) {
-            *out = *type;
-        } else {
-            Fail(path + "/" + key,
-                 "a land type (Water, V1, V2, V3, Trees, WaterStorage, Tractor, House, "
-                 "Electricity, Factory, Vehicle or Farm), not " +
-                     Quoted(name));
-        }
-    }
-
-    void Vec3(const json& object, const std::string& path, const char* key, glm::vec3* out,
-              bool required = true) {
-        const json* v = Field(object, path, key, required);
-        if (!v) return;
-        if (!v->is_array() || v->size() != 3) {
-            Fail(path + "/" + key, "three numbers [x, y, z]");
-            return;
-        }
-        for (size_t i = 0; i < 3; ++i) {
-            if (!(*v)[i].is_number() || !std::isfinite((*v)[i].get<double>()) ||
-                std::abs((*v)[i].get<double>()) > 1e5) {
-                Fail(path + "/" + key + "/" + std::to_string(i), "a number from -100000 to 100000");
-                return;
-            }
-            (*out)[static_cast<int>(i)] = (*v)[i].get<float>();
-        }
-    }
-
-    // "#RRGGBB".
-    void Colour(const json& object, const std::string& path, const char* key, unsigned* out,
-                bool required = true) {
-        const json* v = Field(object, path, key, required);
-        if (!v) return;
-        const std::string text = v->is_string() ? v->get<std::string>() : std::string();
-        bool ok = text.size() == 7 && text[0] == '#';
-        unsigned value = 0;
-        for (size_t i = 1; ok && i < text.size(); ++i) {
-            const char c = text[i];
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                     : -1;
-            ok = digit >= 0;
-            value = value * 16 + static_cast<unsigned>(std::max(digit, 0));
-        }
-        if (!ok) {
-            Fail(path + "/" + key, "a colour \"#RRGGBB\"");
-            return;
-        }
-        *out = value;
-    }
-
-    const json* Array(const json& object, const std::string& path, const char* key, size_t minSize,
-                      size_t maxSize) {
-        const json* v = Field(object, path, key, true);
-        if (!v) return nullptr;
-        if (!v->is_array() || v->size() < minSize || v->size() > maxSize) {
-            Fail(path + "/" + key, "a list of " + std::to_string(minSize) + " to " +
-                                       std::to_string(maxSize) + " entries");
-            return nullptr;
-        }
-        return v;
-    }
-
-private:
-    std::string file_;
-    std::string* error_;
-    bool ok_ = true;
-};
-
-// "line L, column C" of a parser's byte offset.
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// Finds where the parser stopped for a fault it reports without a place (a
-// number too large for a double).
-class FaultLocator : public json::json_sax_t {
-public:
-    size_t byte = 0;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(json::number_integer_t) override { return true; }
-    bool number_unsigned(json::number_unsigned_t) override { return true; }
-    bool number_float(json::number_float_t, const json::string_t&) override { return true; }
-    bool string(json::string_t&) override { return true; }
-    bool binary(json::binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(json::string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& token,
-                     const json::exception&) override {
-        // The parser stops at the end of the number; the message points at its start.
-        byte = position >= token.size() ? position - token.size() + 1 : position;
-        return false;
-    }
-};
-
-bool ReadJsonText(const std::string& path, json* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be read (missing or not readable)";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    try {
-        *out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        *error = path + ": " + LineAndColumn(text, e.byte) + ": expected valid JSON";
-        return false;
-    } catch (const json::exception&) {
-        // A number beyond the range of a double: the parser names no place.
-        FaultLocator locator;
-        json::sax_parse(text, &locator);
-        *error = path + ": " + LineAndColumn(text, locator.byte) +
-                 ": expected valid JSON with numbers of at most 1e308 in size";
-        return false;
-    }
-    return true;
-}
-
 bool ReadElements(const std::string& path, GameData* data, std::string* error) {
     json root;
     if (!ReadJsonFile(path, &root, error)) return false;
-    Reader r(path, error);
+    JsonReader r(path, error);
     const json* list = r.Array(root, "", "elements", 1, 64);
     if (!list) return false;
     std::set<int> ids;
@@ -282,7 +77,7 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
 bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
     json root;
     if (!ReadJsonFile(path, &root, error)) return false;
-    Reader r(path, error);
+    JsonReader r(path, error);
     r.Number(root, "", "neighborChangeSpeed", 0.01, 1000.0, &t->neighborChangeSpeed);
     r.Vec3(root, "", "offsetFinalItemOverLand", &t->offsetFinalItemOverLand);
     r.Number(root, "", "upgradeElementPriceRate", 0.0, 1e8, &t->upgradeElementPriceRate);
@@ -308,7 +103,7 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
                 std::string* error) {
     json root;
     if (!ReadJsonFile(path, &root, error)) return false;
-    Reader r(path, error);
+    JsonReader r(path, error);
     const json* list = r.Array(root, "", "states", 1, 1000);
     if (!list) return false;
     for (size_t i = 0; i < list->size() && r.ok(); ++i) {
@@ -345,7 +140,7 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
                     if (id < 0) {
                         std::string known;
                         for (const ElementDef& element : data->elements) {
-                            known += (known.empty() ? "" : ", ") + Quoted(element.name);
+                            known += (known.empty() ? "" : ", ") + JsonQuoted(element.name);
                         }
                         r.Fail(lat + "/elements/" + std::to_string(e),
                                "the name of an element (" + known + ")");
@@ -372,7 +167,7 @@ bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
 }
 
 // A list of parts of a land look, at `path`.
-void ReadParts(Reader& r, const json& list, const std::string& path, PartList* out) {
+void ReadParts(JsonReader& r, const json& list, const std::string& path, PartList* out) {
     if (!list.is_array() || list.size() > 64) {
         r.Fail(path, "a list of at most 64 parts");
         return;
@@ -384,7 +179,7 @@ void ReadParts(Reader& r, const json& list, const std::string& path, PartList* o
         PartDef d;
         r.String(p, at, "part", &d.part);
         if (r.ok() && std::find(names.begin(), names.end(), d.part) == names.end()) {
-            r.Fail(at + "/part", "a part of the library, not " + Quoted(d.part));
+            r.Fail(at + "/part", "a part of the library, not " + JsonQuoted(d.part));
             return;
         }
         if (const json* where = r.Field(p, at, "at", true)) {
@@ -409,7 +204,7 @@ void ReadParts(Reader& r, const json& list, const std::string& path, PartList* o
 bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
     json root;
     if (!ReadJsonFile(path, &root, error)) return false;
-    Reader r(path, error);
+    JsonReader r(path, error);
     LooksDef& looks = data->looks;
     if (const json* land = r.Field(root, "", "land", true)) {
         const char* plain[] = {"V1", "V2", "V3"};
@@ -449,7 +244,7 @@ bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
         r.Colour(*look, at, "color", &d.color);
         r.String(*look, at, "symbol", &d.symbol);
         if (r.ok() && !isSprite(d.symbol))
-            r.Fail(at + "/symbol", "a picture's name, not " + Quoted(d.symbol));
+            r.Fail(at + "/symbol", "a picture's name, not " + JsonQuoted(d.symbol));
         const json* steps = r.Array(*look, at, "steps", e.chain.size(), e.chain.size());
         for (size_t k = 0; steps && k < steps->size() && r.ok(); ++k) {
             const json& step = (*steps)[k];
@@ -471,55 +266,6 @@ bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
 }
 
 }  // namespace
-
-bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
-    return ReadJsonText(path, out, error);
-}
-
-glm::vec3 MapDef::Position(const HexDef& h) const {
-    const HexCoord cell{h.col, h.row};
-    return {cell.CenterX(origin.x, hexSizeX), h.height, cell.CenterZ(origin.y, hexSizeZ)};
-}
-
-bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
-    json root;
-    if (!ReadJsonFile(path, &root, error)) return false;
-    Reader r(path, error);
-    MapDef m;
-    m.file = path;
-    r.Number(root, "", "hexSizeX", 0.01, 100.0, &m.hexSizeX);
-    r.Number(root, "", "hexSizeZ", 0.01, 100.0, &m.hexSizeZ);
-    r.Number(root, "", "hexRadius", 0.01, 100.0, &m.hexRadius);
-    glm::vec3 origin(0.0f);
-    r.Vec3(root, "", "origin", &origin, false);
-    m.origin = {origin.x, origin.z};
-    const json* areas = r.Array(root, "", "areas", 1, 1000);
-    std::set<std::pair<int, int>> cells;
-    for (size_t a = 0; areas && a < areas->size() && r.ok(); ++a) {
-        const json& area = (*areas)[a];
-        const std::string at = "/areas/" + std::to_string(a);
-        AreaDef ad;
-        r.String(area, at, "name", &ad.name);
-        const json* hexes = r.Array(area, at, "hexes", 1, 200000);
-        for (size_t i = 0; hexes && i < hexes->size() && r.ok(); ++i) {
-            const json& h = (*hexes)[i];
-            const std::string hat = at + "/hexes/" + std::to_string(i);
-            HexDef hd;
-            r.Number(h, hat, "col", -100000.0, 100000.0, &hd.col);
-            r.Number(h, hat, "row", -100000.0, 100000.0, &hd.row);
-            r.Number(h, hat, "y", -100.0, 100.0, &hd.height);
-            r.LandType(h, hat, "type", &hd.type);
-            if (r.ok() && !cells.insert({hd.col, hd.row}).second) {
-                r.Fail(hat, "a grid cell no other hexagon of the map takes");
-            }
-            ad.hexes.push_back(hd);
-        }
-        m.areas.push_back(std::move(ad));
-    }
-    if (!r.ok()) return false;
-    *out = std::move(m);
-    return true;
-}
 
 bool LoadGameData(const std::string& dir, GameData* out, std::string* error) {
     GameData data;

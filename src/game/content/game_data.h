@@ -8,10 +8,10 @@
 
 #include <array>
 #include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
+#include "game/format/map_format.h"
 #include "game/model/tile_type.h"
 
 namespace hex::content {
@@ -26,32 +26,6 @@ struct ElementDef {
     bool unlockable = false;         // has an unlock picture (offered by the end-of-level unlock)
     std::string cardTitle;
     int initialPrice = 100;
-};
-
-// One hexagon of a map, on the staggered grid of the map tool.
-struct HexDef {
-    int col = 0;
-    int row = 0;
-    float height = 0.0f;
-    TileType type{};  // V1 stands for any plain land
-};
-
-struct AreaDef {
-    std::string name;
-    std::vector<HexDef> hexes;
-};
-
-// A level map: the areas in order, each with its hexagons in order.
-struct MapDef {
-    std::string file;
-    float hexSizeX = 1.732f;  // column spacing along x
-    float hexSizeZ = 1.5f;    // row spacing along z
-    float hexRadius = 1.0f;   // circumradius of one hexagon
-    glm::vec2 origin{0.0f};   // world x, z of column 0, row 0
-    std::vector<AreaDef> areas;
-
-    // World position (x, z at the hexagon's height) of a grid cell.
-    glm::vec3 Position(const HexDef& h) const;
 };
 
 struct LevelDef {
@@ -148,13 +122,6 @@ struct GameData {
 // it names, under data/maps/) and data/tuning.json from `dir`. On a fault returns false with
 // the one-line message in *error.
 bool LoadGameData(const std::string& dir, GameData* out, std::string* error);
-
-// Reads a JSON file; on a fault false with "PATH: line L, column C: expected
-// valid JSON" (or that the file cannot be read) in *error.
-bool ReadJsonFile(const std::string& path, nlohmann::json* out, std::string* error);
-
-// Reads one map file (the map tool's output).
-bool LoadMap(const std::string& path, MapDef* out, std::string* error);
 
 // The data folder: $HEXLAND_DATA; else, for an installed game, share/hexland
 // beside the program's bin folder; else data/ of the source tree it was built

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/format/json_reader.h"
 #include "game/level/hex_map_file.h"
 #include "game/model/hex_coord.h"
 
@@ -20,54 +21,14 @@ constexpr int kMaxGridSide = 10000;
 constexpr long kMaxGridCells = 200000;
 constexpr int kMaxDiscRadius = 1000;
 
-// Reads fields of the description, remembering the first fault with its place.
-class DescriptionReader {
+// The description's own readers over the shared one: whole numbers, spans and
+// cells of the grid, and land types including NONE.
+class DescriptionReader : public JsonReader {
 public:
-    DescriptionReader(std::string file, std::string* error)
-        : file_(std::move(file)), error_(error) {}
-
-    bool ok() const { return ok_; }
-
-    void Fail(const std::string& place, const std::string& expected) {
-        if (!ok_) return;
-        *error_ = file_ + ": " + (place.empty() ? "/" : place) + ": expected " + expected;
-        ok_ = false;
-    }
-
-    // Rejects fields it does not know, so a misspelt name is not silently ignored.
-    bool Object(const json& value, const std::string& place,
-                std::initializer_list<const char*> known) {
-        if (!ok_) return false;
-        if (!value.is_object()) {
-            Fail(place, "an object");
-            return false;
-        }
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            bool found = false;
-            for (const char* k : known) found = found || it.key() == k;
-            if (!found) {
-                std::string names;
-                for (const char* k : known) names += std::string(names.empty() ? "" : ", ") + k;
-                Fail(place + "/" + it.key(), "no such field (known: " + names + ")");
-                return false;
-            }
-        }
-        return true;
-    }
-
-    const json* Field(const json& object, const std::string& place, const char* key,
-                      bool required) {
-        if (!ok_) return nullptr;
-        auto it = object.find(key);
-        if (it == object.end()) {
-            if (required) Fail(place + "/" + key, "a value (it is missing)");
-            return nullptr;
-        }
-        return &*it;
-    }
+    using JsonReader::JsonReader;
 
     void Int(const json& v, const std::string& place, long lo, long hi, int* out) {
-        if (!ok_) return;
+        if (!ok()) return;
         if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
             Fail(place, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
             return;
@@ -76,7 +37,7 @@ public:
     }
 
     void Number(const json& v, const std::string& place, double lo, double hi, double* out) {
-        if (!ok_) return;
+        if (!ok()) return;
         if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
             std::ostringstream range;
             range << "a number from " << lo << " to " << hi;
@@ -100,7 +61,7 @@ public:
     }
 
     void Type(const json& v, const std::string& place, TileType* out) {
-        if (!ok_) return;
+        if (!ok()) return;
         const auto type = v.is_string() ? TileTypeFromName(v.get<std::string>()) : std::nullopt;
         if (!type) {
             Fail(place,
@@ -113,7 +74,7 @@ public:
 
     // Two whole numbers [a, b] with lo <= a <= b <= hi.
     void Span(const json& v, const std::string& place, int lo, int hi, int* a, int* b) {
-        if (!ok_) return;
+        if (!ok()) return;
         if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
             !v[1].is_number_integer() || v[0].get<long long>() < lo || v[1].get<long long>() > hi ||
             v[0].get<long long>() > v[1].get<long long>()) {
@@ -128,7 +89,7 @@ public:
     // A cell [column, row] inside the columns and the rows first..last.
     void Cell(const json& v, const std::string& place, int columns, int first, int last,
               std::pair<int, int>* out) {
-        if (!ok_) return;
+        if (!ok()) return;
         if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
             !v[1].is_number_integer() || v[0].get<long long>() < 0 ||
             v[0].get<long long>() >= columns || v[1].get<long long>() < first ||
@@ -139,11 +100,6 @@ public:
         }
         *out = {v[0].get<int>(), v[1].get<int>()};
     }
-
-private:
-    std::string file_;
-    std::string* error_;
-    bool ok_ = true;
 };
 
 void ReadRule(DescriptionReader& r, const json& entry, const std::string& at, int columns,
@@ -331,7 +287,7 @@ std::vector<TileType> MapDescription::CellTypes() const {
 
 bool ReadMapDescription(const std::string& path, MapDescription* out, std::string* error) {
     json root;
-    if (!content::ReadJsonFile(path, &root, error)) return false;
+    if (!ReadJsonFile(path, &root, error)) return false;
     DescriptionReader r(path, error);
     MapDescription d;
     d.file = path;

@@ -19,13 +19,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30.0;
 
-// Rounds to `decimals` places; a negative zero is written as zero.
-double Rounded(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double r = std::round(value * scale) / scale;
-    return r == 0.0 ? 0.0 : r;
-}
-
 // One land visual template per type for each of the generator's two sets.
 GameObject& VisualTemplate(Scene& scene, TileType type, bool unlocked) {
     GameObject& visual = scene.CreateTemplate(TileTypeName(type) + (unlocked ? "" : " locked"));
@@ -56,7 +49,7 @@ const char kUsage[] =
 
 }  // namespace
 
-bool BuildMap(const MapDescription& d, content::MapDef* out, std::string* error) {
+bool BuildMap(const MapDescription& d, MapDef* out, std::string* error) {
     // The reader checks these; a description made in code is checked here too,
     // because the bands index the grid.
     for (size_t a = 0; a < d.areas.size(); ++a) {
@@ -137,14 +130,14 @@ bool BuildMap(const MapDescription& d, content::MapDef* out, std::string* error)
     wrapperObject.AddComponent<GenerateParentForHexa>().tileDataParentsList = areaObjects;
     engine.Step(kFrame);  // the wrapping runs at its first frame
 
-    content::MapDef map;
+    MapDef map;
     map.file = d.file;
     map.hexSizeX = static_cast<float>(d.hexSizeX);
     map.hexSizeZ = static_cast<float>(d.hexSizeZ);
     map.hexRadius = static_cast<float>(d.hexRadius);
     map.origin = {static_cast<float>(d.originX), static_cast<float>(d.originZ)};
     for (size_t a = 0; a < areaObjects.size(); ++a) {
-        content::AreaDef area;
+        AreaDef area;
         area.name = d.areas[a].name;
         for (GameObject* hexagon : areaObjects[a]->transform().children()) {
             const TileInformation* info = hexagon->GetComponent<TileInformation>();
@@ -165,54 +158,6 @@ bool BuildMap(const MapDescription& d, content::MapDef* out, std::string* error)
         map.areas.push_back(std::move(area));
     }
     *out = std::move(map);
-    return true;
-}
-
-std::string MapFileText(const content::MapDef& map) {
-    nlohmann::ordered_json root;
-    root["hexSizeX"] = Rounded(map.hexSizeX, 6);
-    root["hexSizeZ"] = Rounded(map.hexSizeZ, 6);
-    root["hexRadius"] = Rounded(map.hexRadius, 6);
-    root["origin"] = {Rounded(map.origin.x, 6), 0.0, Rounded(map.origin.y, 6)};
-    nlohmann::ordered_json areas = nlohmann::ordered_json::array();
-    for (const content::AreaDef& area : map.areas) {
-        nlohmann::ordered_json hexes = nlohmann::ordered_json::array();
-        for (const content::HexDef& h : area.hexes) {
-            nlohmann::ordered_json hex;
-            hex["col"] = h.col;
-            hex["row"] = h.row;
-            hex["y"] = Rounded(h.height, 3);
-            hex["type"] = TileTypeName(h.type);
-            hexes.push_back(std::move(hex));
-        }
-        nlohmann::ordered_json a;
-        a["name"] = area.name;
-        a["hexes"] = std::move(hexes);
-        areas.push_back(std::move(a));
-    }
-    root["areas"] = std::move(areas);
-    return root.dump(1) + "\n";
-}
-
-bool WriteMapFile(const std::string& path, const content::MapDef& map, std::string* error) {
-    // Written beside the target and renamed over it, so a failed run never
-    // leaves a half-written map where the game reads it.
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << MapFileText(map);
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            *error = path + ": cannot be written";
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        *error = path + ": cannot be written";
-        return false;
-    }
     return true;
 }
 
@@ -256,7 +201,7 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (output.empty()) return usageError("missing -o OUT.json");
 
     MapDescription description;
-    content::MapDef map;
+    MapDef map;
     std::string error;
     if (!ReadMapDescription(input, &description, &error)) {
         err << error << "\n";
@@ -268,7 +213,7 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return 1;
     }
     size_t count = 0;
-    for (const content::AreaDef& area : map.areas) count += area.hexes.size();
+    for (const AreaDef& area : map.areas) count += area.hexes.size();
     out << output << ": " << map.areas.size() << " areas, " << count << " hexagons\n";
     return 0;
 }

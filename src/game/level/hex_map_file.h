@@ -1,7 +1,7 @@
 #pragma once
 // The hex map command: reads a map description, builds the map with the grid
 // generator and the hexagon wrapping in a headless scene, and writes the map
-// file that the game loads (content::LoadMap).
+// file that the game loads (LoadMap).
 //
 // A description names the grid (rows, columns, spacing, radius, origin, height
 // range, seed) and its areas: each a band of rows with a type map, a default
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/content/game_data.h"
+#include "game/format/map_format.h"
 #include "game/model/tile_type.h"
 
 namespace hex {
@@ -65,13 +65,7 @@ bool ReadMapDescription(const std::string& path, MapDescription* out, std::strin
 // area's visuals are gathered under an area object and wrapped into hexagons,
 // and the hexagons are read back in area order and child order. NONE cells
 // make no hexagon.
-bool BuildMap(const MapDescription& description, content::MapDef* out, std::string* error);
-
-// The map file's text: sizes to six decimals, heights to three, one trailing line break.
-std::string MapFileText(const content::MapDef& map);
-
-// Writes the map file; false with one line on failure.
-bool WriteMapFile(const std::string& path, const content::MapDef& map, std::string* error);
+bool BuildMap(const MapDescription& description, MapDef* out, std::string* error);
 
 // The hexland-map command line: DESCRIPTION.json -o OUT.json [--seed N], or
 // --help. Returns the exit status (0 done, 1 a faulty file, 2 a usage error).

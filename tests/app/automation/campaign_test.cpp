@@ -32,12 +32,12 @@ TEST(CampaignTest, TheShippedContentIsACampaignOfSixStatesAndFortyLevels) {
         EXPECT_TRUE(maps.insert(state.mapFile).second) << "each state has a map of its own";
         EXPECT_GE(state.map.areas.size(), 5u);
         EXPECT_LE(state.map.areas.size(), 8u);
-        for (const content::AreaDef& area : state.map.areas) {
+        for (const AreaDef& area : state.map.areas) {
             EXPECT_GE(area.hexes.size(), 20u) << area.name;
             EXPECT_LE(area.hexes.size(), 60u) << area.name;
             const auto land =
                 std::count_if(area.hexes.begin(), area.hexes.end(),
-                              [](const content::HexDef& h) { return h.type != TileType::Water; });
+                              [](const HexDef& h) { return h.type != TileType::Water; });
             EXPECT_GE(land, 12) << area.name << ": land to claim";
         }
         levels += state.levels.size();
@@ -100,8 +100,8 @@ TEST(CampaignTest, ThePanBoundsAreThoseOfThePlayedStatesMap) {
     content::StateDef second = data.states[0];
     second.id = 1;
     float farthest = 0.0f;
-    for (content::AreaDef& area : second.map.areas) {
-        for (content::HexDef& hex : area.hexes) {
+    for (AreaDef& area : second.map.areas) {
+        for (HexDef& hex : area.hexes) {
             hex.row += 40;  // a map that lies far beyond the first one
             farthest = std::max(farthest, second.map.Position(hex).z);
         }

@@ -99,11 +99,11 @@ struct LandWorld {
     // Lays `rows` x `columns` hexagons on the map grid (the shipped spacing),
     // all of one authored type, as the current area.
     void LayGrid(int rows, int columns, TileType type = TileType::V1) {
-        const content::MapDef& map = data.states.front().map;
+        const MapDef& map = data.states.front().map;
         GameObject& area = scene.CreateObject("Area");
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                content::HexDef def;
+                HexDef def;
                 def.col = column;
                 def.row = row;
                 AddHexagon(area, map.Position(def), type);

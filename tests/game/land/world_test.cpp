@@ -124,9 +124,9 @@ TEST(WorldTest, CameraRigFitsTheMapAndStartsInTheMenuView) {
     EXPECT_EQ(manager.controlSpeed, tuning.controlSpeed);
     EXPECT_EQ(manager.minDirectionToStartMoveCam, tuning.minDirectionToStartMoveCam);
     // Every hexagon's play view lies inside the bounds, with the margin to spare.
-    const content::MapDef& map = world.data.states.front().map;
-    for (const content::AreaDef& area : map.areas) {
-        for (const content::HexDef& hex : area.hexes) {
+    const MapDef& map = world.data.states.front().map;
+    for (const AreaDef& area : map.areas) {
+        for (const HexDef& hex : area.hexes) {
             const glm::vec3 view = map.Position(hex) + tuning.playCameraOffset;
             EXPECT_GE(view.x, manager.min_X + tuning.panMargin - 1e-4f);
             EXPECT_LE(view.x, manager.max_X - tuning.panMargin + 1e-4f);

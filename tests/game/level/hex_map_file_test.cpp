@@ -70,9 +70,9 @@ TEST_F(HexMapFileTest, WritesAMapTheGameLoadsInAreaAndGridOrder) {
     const std::string output = (dir / "small.json").string();
     ASSERT_EQ(Run({description, "-o", output}), 0) << err.str();
 
-    content::MapDef map;
+    MapDef map;
     std::string error;
-    ASSERT_TRUE(content::LoadMap(output, &map, &error)) << error;
+    ASSERT_TRUE(LoadMap(output, &map, &error)) << error;
     EXPECT_FLOAT_EQ(map.hexSizeX, 1.732f);
     EXPECT_EQ(map.origin, glm::vec2(2.0f, -3.0f));
     ASSERT_EQ(map.areas.size(), 2u);
@@ -92,13 +92,13 @@ TEST_F(HexMapFileTest, WritesAMapTheGameLoadsInAreaAndGridOrder) {
         }
     }
     for (size_t i = 0; i < map.areas[0].hexes.size(); ++i) {
-        const content::HexDef& h = map.areas[0].hexes[i];
+        const HexDef& h = map.areas[0].hexes[i];
         SCOPED_TRACE("North hexagon " + std::to_string(i));
         EXPECT_EQ(std::make_pair(h.col, h.row), expectedCells[i]);
         EXPECT_EQ(h.type, expectedTypes[i]);
     }
-    for (const content::AreaDef& area : map.areas) {
-        for (const content::HexDef& h : area.hexes) {
+    for (const AreaDef& area : map.areas) {
+        for (const HexDef& h : area.hexes) {
             if (h.type == TileType::Water) {
                 EXPECT_EQ(h.height, 0.0f);
             } else {
@@ -121,10 +121,10 @@ TEST_F(HexMapFileTest, OneSeedWritesTheSameBytesAndAnotherSeedOnlyOtherHeights) 
     EXPECT_EQ(ReadAll(a), ReadAll(b));
     EXPECT_NE(ReadAll(a), ReadAll(c));
 
-    content::MapDef ma, mc;
+    MapDef ma, mc;
     std::string error;
-    ASSERT_TRUE(content::LoadMap(a.string(), &ma, &error)) << error;
-    ASSERT_TRUE(content::LoadMap(c.string(), &mc, &error)) << error;
+    ASSERT_TRUE(LoadMap(a.string(), &ma, &error)) << error;
+    ASSERT_TRUE(LoadMap(c.string(), &mc, &error)) << error;
     for (size_t i = 0; i < ma.areas.size(); ++i) {
         ASSERT_EQ(ma.areas[i].hexes.size(), mc.areas[i].hexes.size());
         for (size_t j = 0; j < ma.areas[i].hexes.size(); ++j) {
@@ -154,7 +154,7 @@ TEST_F(HexMapFileTest, EveryMapIsWhatItsDescriptionBuilds) {
     for (const fs::path& path : descriptions) {
         SCOPED_TRACE(path.string());
         MapDescription description;
-        content::MapDef map;
+        MapDef map;
         std::string error;
         ASSERT_TRUE(ReadMapDescription(path.string(), &description, &error)) << error;
         ASSERT_TRUE(BuildMap(description, &map, &error)) << error;
@@ -166,11 +166,11 @@ TEST_F(HexMapFileTest, EveryMapIsWhatItsDescriptionBuilds) {
 }
 
 TEST_F(HexMapFileTest, TheFixtureMapHasFourAreasOf35) {
-    content::MapDef map;
+    MapDef map;
     std::string error;
-    ASSERT_TRUE(content::LoadMap(HEXLAND_TEST_DATA_DIR "/maps/valley.json", &map, &error)) << error;
+    ASSERT_TRUE(LoadMap(HEXLAND_TEST_DATA_DIR "/maps/valley.json", &map, &error)) << error;
     ASSERT_EQ(map.areas.size(), 4u);
-    for (const content::AreaDef& area : map.areas) {
+    for (const AreaDef& area : map.areas) {
         EXPECT_EQ(area.hexes.size(), 35u) << area.name;
     }
 }
@@ -274,7 +274,7 @@ TEST_F(HexMapFileTest, ADescriptionMadeInCodeWithABandOffTheGridIsRefused) {
     d.rows = 3;
     d.columns = 2;
     d.areas.push_back({"A", 1, 3, TileType::V1, {}});
-    content::MapDef map;
+    MapDef map;
     std::string error;
     EXPECT_FALSE(BuildMap(d, &map, &error));
     EXPECT_EQ(error,

@@ -66,7 +66,7 @@ inline content::GameData TestData() {
     };
     content::StateDef state;
     state.name = "Test";
-    content::MapDef& map = state.map;
+    MapDef& map = state.map;
     map.areas = {
         {"First",
          {{0, 0, 0.0f, TileType::V1},

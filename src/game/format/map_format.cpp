@@ -1,0 +1,118 @@
+#include "game/format/map_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+#include "game/format/json_reader.h"
+#include "game/model/hex_coord.h"
+
+namespace hex {
+namespace {
+
+using nlohmann::json;
+
+// Rounds to `decimals` places; a negative zero is written as zero.
+double Rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double r = std::round(value * scale) / scale;
+    return r == 0.0 ? 0.0 : r;
+}
+
+}  // namespace
+
+glm::vec3 MapDef::Position(const HexDef& h) const {
+    const HexCoord cell{h.col, h.row};
+    return {cell.CenterX(origin.x, hexSizeX), h.height, cell.CenterZ(origin.y, hexSizeZ)};
+}
+
+bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
+    json root;
+    if (!ReadJsonFile(path, &root, error)) return false;
+    JsonReader r(path, error);
+    MapDef m;
+    m.file = path;
+    r.Number(root, "", "hexSizeX", 0.01, 100.0, &m.hexSizeX);
+    r.Number(root, "", "hexSizeZ", 0.01, 100.0, &m.hexSizeZ);
+    r.Number(root, "", "hexRadius", 0.01, 100.0, &m.hexRadius);
+    glm::vec3 origin(0.0f);
+    r.Vec3(root, "", "origin", &origin, false);
+    m.origin = {origin.x, origin.z};
+    const json* areas = r.Array(root, "", "areas", 1, 1000);
+    std::set<std::pair<int, int>> cells;
+    for (size_t a = 0; areas && a < areas->size() && r.ok(); ++a) {
+        const json& area = (*areas)[a];
+        const std::string at = "/areas/" + std::to_string(a);
+        AreaDef ad;
+        r.String(area, at, "name", &ad.name);
+        const json* hexes = r.Array(area, at, "hexes", 1, 200000);
+        for (size_t i = 0; hexes && i < hexes->size() && r.ok(); ++i) {
+            const json& h = (*hexes)[i];
+            const std::string hat = at + "/hexes/" + std::to_string(i);
+            HexDef hd;
+            r.Number(h, hat, "col", -100000.0, 100000.0, &hd.col);
+            r.Number(h, hat, "row", -100000.0, 100000.0, &hd.row);
+            r.Number(h, hat, "y", -100.0, 100.0, &hd.height);
+            r.LandType(h, hat, "type", &hd.type);
+            if (r.ok() && !cells.insert({hd.col, hd.row}).second) {
+                r.Fail(hat, "a grid cell no other hexagon of the map takes");
+            }
+            ad.hexes.push_back(hd);
+        }
+        m.areas.push_back(std::move(ad));
+    }
+    if (!r.ok()) return false;
+    *out = std::move(m);
+    return true;
+}
+
+std::string MapFileText(const MapDef& map) {
+    nlohmann::ordered_json root;
+    root["hexSizeX"] = Rounded(map.hexSizeX, 6);
+    root["hexSizeZ"] = Rounded(map.hexSizeZ, 6);
+    root["hexRadius"] = Rounded(map.hexRadius, 6);
+    root["origin"] = {Rounded(map.origin.x, 6), 0.0, Rounded(map.origin.y, 6)};
+    nlohmann::ordered_json areas = nlohmann::ordered_json::array();
+    for (const AreaDef& area : map.areas) {
+        nlohmann::ordered_json hexes = nlohmann::ordered_json::array();
+        for (const HexDef& h : area.hexes) {
+            nlohmann::ordered_json hex;
+            hex["col"] = h.col;
+            hex["row"] = h.row;
+            hex["y"] = Rounded(h.height, 3);
+            hex["type"] = TileTypeName(h.type);
+            hexes.push_back(std::move(hex));
+        }
+        nlohmann::ordered_json a;
+        a["name"] = area.name;
+        a["hexes"] = std::move(hexes);
+        areas.push_back(std::move(a));
+    }
+    root["areas"] = std::move(areas);
+    return root.dump(1) + "\n";
+}
+
+bool WriteMapFile(const std::string& path, const MapDef& map, std::string* error) {
+    // Written beside the target and renamed over it, so a failed run never
+    // leaves a half-written map where the game reads it.
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << MapFileText(map);
+        file.close();
+        if (!file) {
+            std::remove(temporary.c_str());
+            *error = path + ": cannot be written";
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        *error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hex
