@@ -1,6 +1,7 @@
-# The browser build (emscripten): the same layers as the desktop build, with
-# the browser's back ends for the save, vibration and analytics in place of
-# SQLite, the controller rumble and the event file. scripts/web.sh configures it
+# The browser build (emscripten): the same layers as the desktop build
+# (cmake/HexlandLayers.cmake), with the browser's back ends for the save,
+# vibration and analytics in place of SQLite, the controller rumble and the
+# event file. scripts/web.sh configures it
 # with HEXLAND_WEB_SDL2 set to an SDL2 built for the browser.
 
 set(HEXLAND_WEB_SDL2 "" CACHE PATH "Install prefix of SDL2 built with emscripten")
@@ -41,24 +42,10 @@ endforeach()
 add_compile_options(-fexceptions "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/core/std_compat.h")
 add_link_options(-fexceptions)
 
-hex_add_layer(hex_platform
-  DIRS src/platform
-  EXCLUDE "/backends/sqlite/"
-  PUBLIC_DEPS glm::glm nlohmann_json::nlohmann_json
-  PRIVATE_DEPS SDL2::SDL2)
-hex_add_layer(hex_game
-  DIRS src/game
-  PUBLIC_DEPS hex_platform)
-target_compile_definitions(hex_game PRIVATE HEXLAND_VERSION="${PROJECT_VERSION}")
-hex_add_layer(hex_render
-  DIRS src/render
-  PUBLIC_DEPS hex_platform
-  PRIVATE_DEPS SDL2::SDL2 PkgConfig::STB)
-hex_add_layer(hex_app
-  DIRS src/app
-  EXCLUDE "/main\\.cpp$"
-  PUBLIC_DEPS hex_game hex_render
-  PRIVATE_DEPS SDL2::SDL2 PkgConfig::STB)
+set(HEX_PLATFORM_EXCLUDE "/backends/sqlite/")
+set(HEX_PLATFORM_PRIVATE_DEPS SDL2::SDL2)
+set(HEX_APP_EXCLUDE "/main\\.cpp$")
+include(${PROJECT_SOURCE_DIR}/cmake/HexlandLayers.cmake)
 
 # The page: hexland.html, hexland.js, hexland.wasm and hexland.data (the data
 # folder and the fonts, at the paths the game reads them from).
