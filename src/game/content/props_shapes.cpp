@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/content/particle_presets.h"
 #include "game/content/props.h"
 #include "game/land/land_detector.h"
 #include "game/services/random_anim.h"
 #include "game/services/rotator.h"
 #include "platform/core/log.h"
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particles.h"
 
 namespace hex::content::props {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "game/content/particle_presets.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_parts.h"
 #include "game/model/tile_type.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/upgrade_element_button.h"
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particles.h"
 #include "platform/ui/sprites.h"
 

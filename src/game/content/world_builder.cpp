@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/camera/camera_manager.h"
+#include "game/content/particle_presets.h"
 #include "game/content/props.h"
 #include "game/content/scene_context.h"
 #include "game/land/land_detector.h"
@@ -17,7 +18,6 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/camera/camera.h"
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particles.h"
 #include "platform/physics/collider.h"
 

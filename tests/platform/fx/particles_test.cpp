@@ -5,7 +5,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/fx/particle_presets.h"
 #include "platform/fx/particles.h"
 
 namespace hex {
@@ -282,13 +281,27 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ParticleShapeTest,
                          ::testing::Values(ParticleShape::Sphere, ParticleShape::Cone,
                                            ParticleShape::Ring));
 
-// Positions of a confetti burst after a second, in an engine seeded with `seed`.
-std::vector<glm::vec3> ConfettiAfterOneSecond(uint64_t seed, uint64_t* gameDraw) {
+// Positions of a burst after a second, in an engine seeded with `seed`.
+std::vector<glm::vec3> BurstAfterOneSecond(uint64_t seed, uint64_t* gameDraw) {
     Engine engine;
     engine.Install<Particles>(engine);
     engine.random().Seed(seed);
     GameObject& object = engine.scene().CreateObject("confetti");
-    ApplyPreset(object.AddComponent<ParticleSystem>(), ParticlePreset::Confetti);
+    // A burst with every kind of spread: lifetime, speed, size, turn and spin.
+    ParticleSystem& system = object.AddComponent<ParticleSystem>();
+    system.duration = 1.0f;
+    system.looping = false;
+    system.rateOverTime = 0.0f;
+    system.bursts = {{0.0f, 40}};
+    system.startLifetime = {1.5f, 2.0f};
+    system.startSpeed = {4.0f, 7.0f};
+    system.startSize = {0.08f, 0.14f};
+    system.startRotation = {0.0f, 360.0f};
+    system.spin = {-360.0f, 360.0f};
+    system.gravity = 6.0f;
+    system.shape = ParticleShape::Cone;
+    system.radius = 0.2f;
+    system.coneAngle = 35.0f;
     for (int frame = 0; frame < 30; ++frame) engine.Step(kFrame);
     std::vector<glm::vec3> out;
     for (const Particle& p : object.GetComponent<ParticleSystem>()->particles())
@@ -299,38 +312,14 @@ std::vector<glm::vec3> ConfettiAfterOneSecond(uint64_t seed, uint64_t* gameDraw)
 
 TEST(ParticleSystemTest, SimulationRepeatsForASeedAndLeavesTheGameDrawsAlone) {
     uint64_t drawA = 0, drawB = 0, drawC = 0;
-    const auto a = ConfettiAfterOneSecond(7, &drawA);
-    const auto b = ConfettiAfterOneSecond(7, &drawB);
-    const auto c = ConfettiAfterOneSecond(8, &drawC);
+    const auto a = BurstAfterOneSecond(7, &drawA);
+    const auto b = BurstAfterOneSecond(7, &drawB);
+    const auto c = BurstAfterOneSecond(8, &drawC);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
     Random fresh(7);
     EXPECT_EQ(drawA, fresh.NextU64());
-}
-
-TEST(ParticleSystemTest, PresetsDescribeEffectsThatEndOrLoopAsTheirKindDoes) {
-    const struct {
-        ParticlePreset preset;
-        bool looping;
-    } cases[] = {{ParticlePreset::Sparkle, false},
-                 {ParticlePreset::Dust, false},
-                 {ParticlePreset::Smoke, true},
-                 {ParticlePreset::Bird, false},
-                 {ParticlePreset::Confetti, false}};
-    for (const auto& c : cases) {
-        Engine engine;
-        engine.Install<Particles>(engine);
-        GameObject& object = engine.scene().CreateObject("fx");
-        ParticleSystem& ps = object.AddComponent<ParticleSystem>();
-        ps.stopAction = StopAction::Destroy;
-        ApplyPreset(ps, c.preset);
-        EXPECT_EQ(ps.preset, c.preset);
-        EXPECT_EQ(ps.stopAction, StopAction::Destroy);
-        EXPECT_FALSE(ps.sprite.empty());
-        const int died = FrameOfDeath(engine, Ref<GameObject>(&object), 30 * 20);
-        EXPECT_EQ(died == 0, c.looping) << static_cast<int>(c.preset);
-    }
 }
 
 }  // namespace

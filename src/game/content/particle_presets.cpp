@@ -1,4 +1,4 @@
-#include "platform/fx/particle_presets.h"
+#include "game/content/particle_presets.h"
 
 #include "platform/scene3d/mesh_renderer.h"
 
