@@ -41,7 +41,7 @@ for name in "${targets[@]}"; do
     if [ -d "$dir" ]; then seeds+=("$dir"); else echo "fuzz.sh: no seed folder $dir; going on without it" >&2; fi
   done
   timeout=10
-  [ "$name" = store_values ] && timeout=60  # a whole game start and three seconds of play
+  [ "$name" = store_values ] && timeout=60  # a whole game start and half a second of play
   options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560
            -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
            -artifact_prefix="$work/artifacts/")
