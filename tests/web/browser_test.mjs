@@ -73,6 +73,9 @@ test('the first level plays by touch: guided merges, drop, confirm, win, reward,
   assert.ok(events.some((l) => /"status":"complete"/.test(l) && /"Level0"/.test(l)), events.join('\n'));
   const dump = await phone.until('the next level offered', (d) => shown(d, 'mainPanel') || shown(d, 'cardGamepanel'));
   assert.equal(dump.store.level, 1);
+  // While nothing that casts a shadow moved, the shadow map was kept.
+  const costs = await phone.page.evaluate(() => window.hexland.costs());
+  assert.ok(costs.shadowMapsKept > 0 && costs.shadowMapsDrawn > 0, JSON.stringify(costs));
 });
 
 test('a reload keeps the progress', async () => {
@@ -133,4 +136,13 @@ test('a damaged save is kept aside with a notice and the game starts clean', asy
   assert.match(dump.notice, /hexland\.damaged-test\.damaged-/);
   await damaged.page.screenshot({ path: join(shots, 'phone-damaged-save.png') });
   await page.close();
+});
+
+test('without ?msaa a software renderer draws without multisampling, with it as asked', async () => {
+  for (const [query, samples] of [['?seed=7', 0], ['?seed=7&msaa=2', 2]]) {
+    const page = await Phone.open(browser, server.url + query);
+    await page.until('the main menu', (d) => d && shown(d, 'mainPanel'));
+    assert.equal((await page.page.evaluate(() => window.hexland.costs())).samples, samples, query);
+    await page.page.close();
+  }
 });
