@@ -32,6 +32,8 @@ private:
         std::shared_ptr<ObjectLife> life;
     };
     void Untrack(RefBase* ref);
+    struct Spare;
+    static Spare& Spares();
 
     // Most copies are a few objects, made by the thousand (a map's hexagon
     // looks), so both lists are plain vectors: the copies in the order made,

@@ -262,7 +262,7 @@ void Component::CancelInvoke(const std::string& name) {
 // ---- GameObject ----
 
 GameObject::GameObject(Scene& scene, std::string objectName)
-    : name(std::move(objectName)), scene_(&scene), life_(std::make_shared<ObjectLife>()) {
+    : name(std::move(objectName)), scene_(&scene), life_(MakeObjectLife()) {
     transform_.owner_ = this;
 }
 
@@ -299,7 +299,7 @@ Component& GameObject::AttachComponent(ComponentPtr component, Component::Cloner
                                        bool updates) {
     Component& c = *component;
     c.gameObject_ = this;
-    c.life_ = std::make_shared<ObjectLife>();
+    c.life_ = MakeObjectLife();
     c.cloner_ = cloner;
     c.updates_ = updates;
     c.inFrame_ = activeInHierarchy_;

@@ -1,22 +1,117 @@
 #include "platform/core/ref.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "platform/core/asan.h"
 #include "platform/core/clone_context.h"
 
 namespace hex {
 namespace {
 thread_local CloneContext* gActiveClone = nullptr;
+
+// Pieces of one size, cut from slabs that are never returned (the engine makes
+// and drops records by the hundred thousand at a level's load and unload); a
+// piece that goes is the next one handed out. One pool per thread: a piece
+// dropped on another thread simply joins that thread's pool.
+class PiecePool {
+public:
+    explicit PiecePool(size_t size) : size_(size < sizeof(void*) ? sizeof(void*) : size) {}
+    void* Take() {
+        if (!free_) Grow();
+        void* piece = free_;
+        HEX_UNPOISON(piece, size_);
+        free_ = *static_cast<void**>(piece);
+        return piece;
+    }
+    void Give(void* piece) {
+        *static_cast<void**>(piece) = free_;
+        HEX_POISON(piece, size_);
+        free_ = piece;
+    }
+
+private:
+    void Grow() {
+        constexpr size_t kPieces = 1024;
+        // Kept for good: the slabs stay reachable, so no leak checker reports them.
+        slabs_.push_back(std::make_unique<unsigned char[]>(size_ * kPieces));
+        unsigned char* slab = slabs_.back().get();
+        for (size_t i = kPieces; i-- > 0;) Give(slab + i * size_);
+    }
+    size_t size_;
+    void* free_ = nullptr;
+    std::vector<std::unique_ptr<unsigned char[]>> slabs_;
+};
+
+template <class T>
+PiecePool& PoolFor() {
+    // Made once per thread and never destroyed: records may be dropped during
+    // the program's exit, after every static object is gone.
+    thread_local PiecePool* pool = new PiecePool(sizeof(T));
+    return *pool;
+}
+
+template <class T>
+struct PieceAllocator {
+    using value_type = T;
+    PieceAllocator() = default;
+    template <class U>
+    PieceAllocator(const PieceAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(PoolFor<T>().Take());
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1) {
+            ::operator delete(p);
+            return;
+        }
+        PoolFor<T>().Give(p);
+    }
+    template <class U>
+    bool operator==(const PieceAllocator<U>&) const {
+        return true;
+    }
+};
+}  // namespace
+
+std::shared_ptr<ObjectLife> MakeObjectLife() {
+    return std::allocate_shared<ObjectLife>(PieceAllocator<ObjectLife>());
+}
+
+// The lists of finished copies, kept for the next ones (a map makes thousands).
+struct CloneContext::Spare {
+    std::vector<std::vector<Target>> maps;
+    std::vector<std::vector<RefBase*>> tracked;
+};
+
+CloneContext::Spare& CloneContext::Spares() {
+    thread_local Spare spare;
+    return spare;
 }
 
 CloneContext::CloneContext() : previous_(gActiveClone) {
     gActiveClone = this;
-    map_.reserve(16);
+    Spare& spare = Spares();
+    if (!spare.maps.empty()) {
+        map_ = std::move(spare.maps.back());
+        spare.maps.pop_back();
+    }
+    if (!spare.tracked.empty()) {
+        tracked_ = std::move(spare.tracked.back());
+        spare.tracked.pop_back();
+    }
 }
 
 CloneContext::~CloneContext() {
     if (gActiveClone == this) gActiveClone = previous_;
     for (RefBase* ref : tracked_) ref->trackedBy_ = nullptr;
+    map_.clear();
+    tracked_.clear();
+    Spare& spare = Spares();
+    if (map_.capacity() > 0) spare.maps.push_back(std::move(map_));
+    if (tracked_.capacity() > 0) spare.tracked.push_back(std::move(tracked_));
 }
 
 CloneContext* CloneContext::Active() {

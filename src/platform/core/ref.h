@@ -16,6 +16,10 @@ struct ObjectLife {
     bool memory = true;  // false once the memory is released (scene unloaded)
 };
 
+// A new liveness record. The records come from a pool of equal pieces that is
+// reused as records go, instead of one heap block each.
+std::shared_ptr<ObjectLife> MakeObjectLife();
+
 class CloneContext;
 
 // The untyped part of a reference. Copies made while a template is being

@@ -8,6 +8,27 @@
 
 namespace hex {
 
+// The lists of the next nesting level, empty, for as long as the lease lives.
+class Scene::ListsLease {
+public:
+    explicit ListsLease(Scene& scene) : scene_(scene) {
+        if (scene.lists_.size() <= scene.listsDepth_) scene.lists_.emplace_back();
+        lists_ = &scene.lists_[scene.listsDepth_++];
+        lists_->order.clear();
+        lists_->stack.clear();
+        lists_->pairs.clear();
+        lists_->pairStack.clear();
+    }
+    ~ListsLease() { --scene_.listsDepth_; }
+    ListsLease(const ListsLease&) = delete;
+    ListsLease& operator=(const ListsLease&) = delete;
+    Lists& operator*() const { return *lists_; }
+
+private:
+    Scene& scene_;
+    Lists* lists_;
+};
+
 Scene::Scene(Engine* engine) : engine_(engine) {}
 
 Scene::~Scene() {
@@ -91,8 +112,10 @@ void Scene::Attach(GameObject& object, Transform* parent) {
 void Scene::EnterScene(GameObject& root) {
     // Every object of the tree joins the scene, then the active ones wake up,
     // parents before children.
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> stack{&root};
+    ListsLease lease(*this);
+    std::vector<GameObject*>& order = (*lease).order;
+    std::vector<GameObject*>& stack = (*lease).stack;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -193,9 +216,10 @@ GameObject& Scene::Instantiate(const GameObject& original, const glm::vec3& posi
 GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool placeInWorld,
                              const glm::vec3* position, const glm::quat* rotation) {
     CloneContext context;
+    ListsLease lease(*this);
     // 1. The objects, mirroring the original tree.
-    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-    std::vector<std::pair<const GameObject*, GameObject*>> stack;
+    auto& pairs = (*lease).pairs;
+    auto& stack = (*lease).pairStack;
     GameObject& root = NewObject(original.name);
     stack.push_back({&original, &root});
     while (!stack.empty()) {
@@ -210,6 +234,8 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->watched_ = false;
         context.Map(from, to, to->life_);
         pairs.push_back({from, to});
+        to->transform_.children_.reserve(from->transform_.children().size());
+        to->components_.reserve(from->components_.size());
         for (GameObject* child : from->transform_.children()) {
             GameObject& copy = NewObject(child->name);
             copy.transform_.parent_ = to;
@@ -227,7 +253,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
             }
             ComponentPtr copy(c->cloner_(*c, *to));
             copy->gameObject_ = to;
-            copy->life_ = std::make_shared<ObjectLife>();
+            copy->life_ = MakeObjectLife();
             copy->cloner_ = c->cloner_;
             copy->updates_ = c->updates_;
             context.Map(c.get(), copy.get(), copy->life_);
@@ -265,13 +291,9 @@ void Scene::Destroy(GameObject* object) {
 }
 
 void Scene::DestroyTree(GameObject& root) {
-    if (destroyLists_.size() <= destroyDepth_) destroyLists_.emplace_back();
-    DestroyLists& lists = destroyLists_[destroyDepth_];
-    ++destroyDepth_;
-    std::vector<GameObject*>& order = lists.order;
-    std::vector<GameObject*>& stack = lists.stack;
-    order.clear();
-    stack.clear();
+    ListsLease lease(*this);
+    std::vector<GameObject*>& order = (*lease).order;
+    std::vector<GameObject*>& stack = (*lease).stack;
     stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -306,8 +328,6 @@ void Scene::DestroyTree(GameObject& root) {
         }
         --liveObjects_;
     }
-    order.clear();
-    --destroyDepth_;
 }
 
 void Scene::DestroyComponent(Component& c) {

@@ -112,13 +112,16 @@ private:
     uint64_t hierarchyVersion_ = 0;
     bool unloading_ = false;
     std::function<void(GameObject&)> transformListener_;
-    // Lists reused by DestroyTree, one pair per nesting level (a destroy hook may
-    // destroy more), so that destroying costs no allocation.
-    struct DestroyLists {
+    // Lists reused by the walks over a tree (copying, entering, destroying), one
+    // set per nesting level (a hook may copy or destroy more), so that a walk
+    // costs no allocation.
+    struct Lists {
         std::vector<GameObject*> order, stack;
+        std::vector<std::pair<const GameObject*, GameObject*>> pairs, pairStack;
     };
-    std::deque<DestroyLists> destroyLists_;
-    size_t destroyDepth_ = 0;
+    class ListsLease;
+    std::deque<Lists> lists_;
+    size_t listsDepth_ = 0;
 };
 
 }  // namespace hex

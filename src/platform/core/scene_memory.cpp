@@ -2,24 +2,7 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HEX_ASAN 1
-#endif
-#endif
-
-#ifdef HEX_ASAN
-#include <sanitizer/asan_interface.h>
-// Released memory is poisoned, so that a read of a released object is still
-// caught by the address sanitizer although its block lives on.
-#define HEX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define HEX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define HEX_POISON(p, n) ((void)(p), (void)(n))
-#define HEX_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "platform/core/asan.h"
 
 namespace hex {
 

@@ -115,5 +115,63 @@ TEST(SceneMemoryTest, ObjectsAndComponentsEndWithTheirSceneAndSurvivorsStay) {
     EXPECT_EQ(gEnded, 3003);
 }
 
+// Copies and destroys from inside the hooks of a copy and a destroy, each of a
+// whole tree, as deep as `depth` says.
+struct Nester : Component {
+    int depth = 0;
+    GameObject* pattern = nullptr;
+    GameObject* doomed = nullptr;
+    void Awake() override {
+        if (depth <= 0) return;
+        scene().Instantiate(*pattern, &transform());
+    }
+    void OnDestroy() override {
+        if (doomed) scene().Destroy(doomed);
+    }
+};
+
+TEST(SceneMemoryTest, TreeWalksInsideHooksOfOtherWalksSeeWholeTrees) {
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& pattern = scene.CreateTemplate("pattern");
+    scene.CreateObject("a", &pattern.transform());
+    scene.CreateObject("b", &pattern.transform());
+    pattern.AddComponent<Nester>();
+    GameObject& outer = scene.CreateTemplate("outer");
+    scene.CreateObject("c", &outer.transform());
+    Nester& nester = scene.CreateObject("d", &outer.transform()).AddComponent<Nester>();
+    nester.depth = 1;
+    nester.pattern = &pattern;
+    GameObject& doomed = scene.CreateObject("doomed");
+    scene.CreateObject("doomed child", &doomed.transform());
+    nester.doomed = &doomed;
+
+    GameObject& copy = scene.Instantiate(outer);
+    ASSERT_EQ(copy.transform().childCount(), 2u);
+    Transform& d = *copy.transform().GetChild(1);
+    ASSERT_EQ(d.childCount(), 1u);  // the pattern's copy made by Awake
+    EXPECT_EQ(d.GetChild(0)->childCount(), 2u);
+    EXPECT_EQ(scene.liveObjectCount(), 3u + 3u + 2u);
+
+    Ref<GameObject> doomedChild(&doomed.transform().GetChild(0)->gameObject());
+    scene.Destroy(copy);  // OnDestroy destroys the other tree
+    EXPECT_FALSE(doomed.alive());
+    EXPECT_FALSE(doomedChild);
+    EXPECT_EQ(scene.liveObjectCount(), 0u);
+}
+
+TEST(SceneMemoryTest, AReferenceOutlivesItsEngine) {
+    Ref<GameObject> object;
+    {
+        Engine engine;
+        for (int i = 0; i < 5000; ++i) object = Ref<GameObject>(&engine.scene().CreateObject("o"));
+        engine.scene().Unload();
+        for (int i = 0; i < 5000; ++i) object = Ref<GameObject>(&engine.scene().CreateObject("p"));
+        EXPECT_TRUE(object);
+    }
+    EXPECT_FALSE(object);
+    EXPECT_EQ(object.get(), nullptr);
+}
+
 }  // namespace
 }  // namespace hex
