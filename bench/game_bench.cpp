@@ -168,7 +168,7 @@ void BM_FrameWithAGrowingDetector(benchmark::State& state) {
     host.Frame();
     host.Frame();
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
-    TileInformation& centre = *merge.tiles()[merge.tiles().size() / 2 + 50].get();
+    TileInformation& centre = *merge.tiles()[merge.tiles().size() / 2 + 50].even_if_destroyed();
     Tweens& tweens = host.engine().Get<Tweens>();
     Scene& scene = host.engine().scene();
     GameObject* detector = nullptr;
@@ -176,7 +176,7 @@ void BM_FrameWithAGrowingDetector(benchmark::State& state) {
         if (!detector || !tweens.IsTweening(*detector)) {
             state.PauseTiming();
             if (detector) scene.Destroy(detector);
-            detector = &scene.Instantiate(*merge.landDetectorPrefab.get(),
+            detector = &scene.Instantiate(*merge.landDetectorPrefab.even_if_destroyed(),
                                           centre.transform().position(), glm::quat(1, 0, 0, 0));
             detector->GetComponent<LandDetector>()->isItemConfirmed = true;
             tweens.Scale(*detector, glm::vec3(4.2f), merge.neighborChangeSpeed)

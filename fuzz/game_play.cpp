@@ -32,7 +32,7 @@ bool Tap(app::GameHost& host, const std::string& name) {
 
 bool BoardHoldsAnItem(const MergeGamePlay& merge) {
     for (const auto& slot : merge.mergePosControllerList) {
-        const MergePositionController* live = slot.live();
+        const MergePositionController* live = slot.if_alive();
         if (live && live->currentItemController) return true;
     }
     return false;

@@ -137,7 +137,7 @@ void WindowGame::Back() {
     UIController* ui = UIController::instance.get();
     if (!ui || paused()) return;
     const auto shown = [](const Ref<GameObject>& panel) {
-        const GameObject* object = panel.live();
+        const GameObject* object = panel.if_alive();
         return object && object->activeInHierarchy();
     };
     if (shown(ui->settingsPanel)) {

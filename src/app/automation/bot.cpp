@@ -57,7 +57,7 @@ bool OnOpenLand(glm::vec2 screen, const Input& input, const UIController& ui) {
     const float w = static_cast<float>(input.screenWidth());
     const float h = static_cast<float>(input.screenHeight());
     if (screen.x < 0.05f * w || screen.x > 0.95f * w || screen.y > 0.85f * h) return false;
-    if (const GameObject* board = ui.mergePosPanel.live()) {
+    if (const GameObject* board = ui.mergePosPanel.if_alive()) {
         if (const RectTransform* rect = board->GetComponent<RectTransform>()) {
             if (RectTransformUtility::RectangleContainsScreenPoint(*rect, screen)) return false;
             if (screen.y < RectTransformUtility::ElementScreenCenter(*rect).y) return false;
@@ -69,7 +69,7 @@ bool OnOpenLand(glm::vec2 screen, const Input& input, const UIController& ui) {
 // The element's card title (its name to a player), else its land type.
 std::string ElementName(const UIController& ui, TileType type) {
     for (const Ref<UpgradeElementButton>& ref : ui.upgradeElementButtonList) {
-        if (const UpgradeElementButton* card = ref.live(); card && card->tileType == type) {
+        if (const UpgradeElementButton* card = ref.if_alive(); card && card->tileType == type) {
             return card->title;
         }
     }
@@ -305,9 +305,10 @@ void Bot::ActOnCardPanel() {
             const int card = AffordableCard();
             if (IsShown(ui.confirmUpgradePanel)) {
                 const UpgradeElementButton* held = nullptr;
-                if (card >= 0) held = ui.upgradeElementButtonList[static_cast<size_t>(card)].live();
+                if (card >= 0)
+                    held = ui.upgradeElementButtonList[static_cast<size_t>(card)].if_alive();
                 if (ui.canPressConfirm() && IsShown(ui.confirmUpgradeButton) && held &&
-                    ui.currentUpgradeElement().get() == held) {
+                    ui.currentUpgradeElement().even_if_destroyed() == held) {
                     const int coins = GamePreferences::GetGameCoins();
                     if (Tap("confirmUpgradeButton")) {
                         Emit({{"bot", "upgrade"},
@@ -338,7 +339,7 @@ void Bot::ActOnCardPanel() {
     }
     if (!IsShown(ui.confirmUpgradePanel) && ui.canPressUpgradeCard()) {
         for (size_t i = 0; i < ui.upgradeElementButtonList.size(); ++i) {
-            const UpgradeElementButton* card = ui.upgradeElementButtonList[i].live();
+            const UpgradeElementButton* card = ui.upgradeElementButtonList[i].if_alive();
             if (card && card->tileType == TileType::Trees) {
                 Tap("upgradeElementButtonList[" + std::to_string(i) + "]");
                 return Wait(2);
@@ -357,7 +358,7 @@ int Bot::AffordableCard() const {
     int best = -1;
     int64_t bestPrice = 0;
     for (size_t i = 0; i < ui->upgradeElementButtonList.size(); ++i) {
-        const UpgradeElementButton* card = ui->upgradeElementButtonList[i].live();
+        const UpgradeElementButton* card = ui->upgradeElementButtonList[i].if_alive();
         if (!card) continue;
         const int level = merge->GetElementLevel(card->tileType);
         if (level < 0 || level >= 2) continue;
@@ -377,7 +378,7 @@ int Bot::HexesOutOfView() const {
     const Input& input = host_.engine().Get<Input>();
     int out = 0;
     for (const auto& ref : merge->tiles()) {
-        const TileInformation* tile = ref.live();
+        const TileInformation* tile = ref.if_alive();
         if (!tile) continue;
         glm::vec2 screen{0.0f};
         std::string why;
@@ -415,8 +416,8 @@ void Bot::ActOnBoard() {
     }
     if (!merge.canDragItems || !merge._canHoldNewItem) return Wait(2);
     for (size_t i = 0; i < merge.mergePosControllerList.size(); ++i) {
-        const MergePositionController* slot = merge.mergePosControllerList[i].live();
-        const ItemController* item = slot ? slot->currentItemController.live() : nullptr;
+        const MergePositionController* slot = merge.mergePosControllerList[i].if_alive();
+        const ItemController* item = slot ? slot->currentItemController.if_alive() : nullptr;
         if (item && item->isThisLastItem && DropLastItem(static_cast<int>(i))) return Wait(2);
     }
     if (MergeAPair()) return Wait(2);
@@ -435,13 +436,13 @@ bool Bot::DropLastItem(int slot) {
     int best = 0;
     int bestScore = -1;
     for (const auto& ref : merge.tiles()) {
-        const TileInformation* tile = ref.live();
+        const TileInformation* tile = ref.if_alive();
         if (!tile || tile->isLandChanged || tile->type == TileType::Water) continue;
         if (refusedHexes_.count(tile->ID) != 0) continue;
         int score = 0;
         const glm::vec3 at = tile->transform().position();
         for (const auto& other : merge.tiles()) {
-            const TileInformation* near = other.live();
+            const TileInformation* near = other.if_alive();
             if (!near || !unclaimed(*near)) continue;
             const glm::vec3 d = near->transform().position() - at;
             if (d.x * d.x + d.z * d.z <= kNeighbourReach * kNeighbourReach) ++score;
@@ -474,8 +475,8 @@ bool Bot::MergeAPair() {
     if (guided && !IsShown(merge.tutorialHandTransform)) return false;
     std::map<std::pair<int, int>, int> firstSlot;  // (element, step) -> slot
     for (size_t i = 0; i < merge.mergePosControllerList.size(); ++i) {
-        const MergePositionController* slot = merge.mergePosControllerList[i].live();
-        const ItemController* item = slot ? slot->currentItemController.live() : nullptr;
+        const MergePositionController* slot = merge.mergePosControllerList[i].if_alive();
+        const ItemController* item = slot ? slot->currentItemController.if_alive() : nullptr;
         if (!item || item->isThisLastItem) continue;
         // During the merge tutorial only the guided element and step answer.
         if (guided && (slot->currentElementID != merge.mergeTutorialElementID ||

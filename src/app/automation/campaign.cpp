@@ -101,7 +101,7 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
     // Elements by land type number, with their names and starting levels.
     std::map<int, size_t> byNumber;
     for (const Ref<UpgradeElementButton>& ref : ui->upgradeElementButtonList) {
-        const UpgradeElementButton* card = ref.live();
+        const UpgradeElementButton* card = ref.if_alive();
         if (!card) continue;
         CampaignElement element;
         element.name = card->title;
@@ -111,7 +111,7 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
     std::map<int, int> elementLevel;
     if (MergeGamePlay* merge = MergeGamePlay::instance.get()) {
         for (const Ref<UpgradeElementButton>& ref : ui->upgradeElementButtonList) {
-            const UpgradeElementButton* card = ref.live();
+            const UpgradeElementButton* card = ref.if_alive();
             if (!card) continue;
             const int number = TileTypeNumber(card->tileType);
             elementLevel[number] = merge->GetElementLevel(card->tileType);

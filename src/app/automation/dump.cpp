@@ -28,9 +28,9 @@ using nlohmann::json;
 template <class T>
 GameObject* ObjectOf(const Ref<T>& ref) {
     if constexpr (std::is_same_v<T, GameObject>) {
-        return ref.live();
+        return ref.if_alive();
     } else {
-        T* c = ref.live();
+        T* c = ref.if_alive();
         return c ? &c->gameObject() : nullptr;
     }
 }
@@ -53,11 +53,11 @@ json StoreJson(Engine& engine) {
 json BoardJson(MergeGamePlay& merge) {
     json out = json::array();
     for (const auto& slotRef : merge.mergePosControllerList) {
-        MergePositionController* slot = slotRef.live();
+        MergePositionController* slot = slotRef.if_alive();
         if (!slot) continue;
         json s = {
             {"id", slot->ID}, {"isEmpty", slot->isEmpty}, {"element", slot->currentElementID}};
-        ItemController* item = slot->currentItemController.live();
+        ItemController* item = slot->currentItemController.if_alive();
         s["item"] = item ? json(item->ID) : json(nullptr);
         s["last"] = item ? item->isThisLastItem : false;
         out.push_back(std::move(s));
@@ -68,7 +68,7 @@ json BoardJson(MergeGamePlay& merge) {
 json HexesJson(MergeGamePlay& merge) {
     json out = json::array();
     for (const auto& tileRef : merge.tiles()) {
-        TileInformation* tile = tileRef.live();
+        TileInformation* tile = tileRef.if_alive();
         if (!tile) continue;
         TileData* visual = tile->gameObject().GetComponentInChildren<TileData>();
         const Outline* outline = Outline::FindOn(tile->gameObject());
@@ -187,11 +187,11 @@ json StateDumper::Dump(Engine& engine, bool takeEvents) {
     }
     if (UIController* ui = UIController::instance.get()) {
         for (size_t i = 0; i < ui->upgradeElementButtonList.size(); ++i) {
-            const UpgradeElementButton* card = ui->upgradeElementButtonList[i].live();
+            const UpgradeElementButton* card = ui->upgradeElementButtonList[i].if_alive();
             if (!card) continue;
             const std::string name = "upgradeElementButtonList[" + std::to_string(i) + "]";
-            if (const Text* t = card->levelTMPRO.live()) texts[name + ".levelTMPRO"] = t->text;
-            if (const Text* t = card->numberOfCardsTxt.live())
+            if (const Text* t = card->levelTMPRO.if_alive()) texts[name + ".levelTMPRO"] = t->text;
+            if (const Text* t = card->numberOfCardsTxt.if_alive())
                 texts[name + ".numberOfCardsTxt"] = t->text;
         }
     }

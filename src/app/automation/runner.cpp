@@ -45,7 +45,7 @@ TileInformation* FindHexagon(int id) {
     LevelInfo* level = LevelInfo::instance.get();
     if (!level) return nullptr;
     for (const auto& area : level->areaList) {
-        GameObject* a = area.live();
+        GameObject* a = area.if_alive();
         if (!a) continue;
         for (GameObject* child : a->transform().children()) {
             TileInformation* tile = child->GetComponent<TileInformation>();
@@ -106,12 +106,12 @@ bool Runner::Resolve(const Target& target, glm::vec2* screen, std::string* why) 
                 return false;
             }
             MergePositionController* slot =
-                merge->mergePosControllerList[static_cast<size_t>(target.id)].live();
+                merge->mergePosControllerList[static_cast<size_t>(target.id)].if_alive();
             if (!slot) {
                 *why = "board position " + std::to_string(target.id) + " is gone";
                 return false;
             }
-            ItemController* item = slot->currentItemController.live();
+            ItemController* item = slot->currentItemController.if_alive();
             GameObject& object = item ? item->gameObject() : slot->gameObject();
             if (!ScreenOfObject(engine, object, screen)) {
                 *why = "board position " + std::to_string(target.id) + " is not on the screen";
@@ -124,8 +124,8 @@ bool Runner::Resolve(const Target& target, glm::vec2* screen, std::string* why) 
             int seen = 0;
             const size_t slots = merge ? merge->mergePosControllerList.size() : 0;
             for (size_t i = 0; i < slots; ++i) {
-                MergePositionController* slot = merge->mergePosControllerList[i].live();
-                ItemController* item = slot ? slot->currentItemController.live() : nullptr;
+                MergePositionController* slot = merge->mergePosControllerList[i].if_alive();
+                ItemController* item = slot ? slot->currentItemController.if_alive() : nullptr;
                 if (!item || slot->currentElementID != target.id || item->ID != target.step)
                     continue;
                 if (++seen == target.occurrence &&

@@ -42,7 +42,7 @@ void CameraManager::ToggleControlCam(bool enable, bool isFromBG) {
     if (!camInPos_) return;
     _canMoveCam = false;
     MergeGamePlay* game =
-        _mergeGamePlay.live() ? _mergeGamePlay.live() : MergeGamePlay::instance.get();
+        _mergeGamePlay.if_alive() ? _mergeGamePlay.if_alive() : MergeGamePlay::instance.get();
     if (game && (game->IsMergeTutorialDone() || game->isDropFinalItemTutorialDone)) {
         _canMoveCam = enable;
     }
@@ -51,7 +51,7 @@ void CameraManager::ToggleControlCam(bool enable, bool isFromBG) {
 
 void CameraManager::Update() {
     MergeGamePlay* game =
-        _mergeGamePlay.live() ? _mergeGamePlay.live() : MergeGamePlay::instance.get();
+        _mergeGamePlay.if_alive() ? _mergeGamePlay.if_alive() : MergeGamePlay::instance.get();
     if (game && game->playerDragingItem) return;
     const Input* input = engine().Find<Input>();
     if (!input) return;
@@ -91,7 +91,7 @@ void CameraManager::MovingToNormalPlayCam(bool withAnim) {
     if (normalPlayCamTransform) normalPlayCamTransform->transform().SetPosition(currentCamAreaPos);
     if (withAnim) {
         StartCoroutine(MovingToNormalPlayCamCor());
-    } else if (Camera* camera = mainCam.live(); camera && normalPlayCamTransform) {
+    } else if (Camera* camera = mainCam.if_alive(); camera && normalPlayCamTransform) {
         camera->fieldOfView = currentFOV;
         Transform& t = camera->transform();
         t.SetParent(&normalPlayCamTransform->transform(), true);
@@ -103,7 +103,7 @@ void CameraManager::MovingToNormalPlayCam(bool withAnim) {
 
 Sequence CameraManager::MovingToNormalPlayCamCor() {
     co_await WaitSeconds(0.0);
-    Camera* camera = mainCam.live();
+    Camera* camera = mainCam.if_alive();
     if (!camera || !normalPlayCamTransform) co_return;
     GameObject& cameraObject = camera->gameObject();
     Tweens& tweens = engine().Get<Tweens>();
@@ -127,7 +127,7 @@ Sequence CameraManager::MovingToNormalPlayCamCor() {
 }
 
 void CameraManager::MovingToMainMenuCam(bool withAnim) {
-    Camera* camera = mainCam.live();
+    Camera* camera = mainCam.if_alive();
     if (withAnim) {
         StartCoroutine(MovingToMainMenuCamCor());
     } else if (camera && mainMenuCamTransform) {
@@ -142,7 +142,7 @@ void CameraManager::MovingToMainMenuCam(bool withAnim) {
 
 Sequence CameraManager::MovingToMainMenuCamCor() {
     co_await WaitSeconds(0.0);
-    Camera* camera = mainCam.live();
+    Camera* camera = mainCam.if_alive();
     if (!camera || !mainMenuCamTransform) co_return;
     GameObject& cameraObject = camera->gameObject();
     Tweens& tweens = engine().Get<Tweens>();

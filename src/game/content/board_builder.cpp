@@ -313,7 +313,7 @@ void BuildItemChains(SceneContext& context) {
 }
 
 void BuildBoardPanel(SceneContext& context) {
-    GameObject* panel = context.ui ? context.ui->mergePosPanel.get() : nullptr;
+    GameObject* panel = context.ui ? context.ui->mergePosPanel.even_if_destroyed() : nullptr;
     if (!panel) {
         Log::Write("The merge board has no panel to stand in");
         return;

@@ -64,7 +64,8 @@ void BuildUi(SceneContext& context) {
         ui_kit::AddGameSprites(*engine, context.data.looks, tileTypes);
 
     Canvas& canvas = CreateCanvas(scene, "Canvas", RenderMode::ScreenSpaceCamera);
-    if (CameraManager* camera = context.camera.get()) canvas.worldCamera = camera->mainCam;
+    if (CameraManager* camera = context.camera.even_if_destroyed())
+        canvas.worldCamera = camera->mainCam;
     canvas.planeDistance = kCanvasPlaneDistance;
     Canvas& overlay = CreateCanvas(scene, "canvasOverlay", RenderMode::ScreenSpaceOverlay);
     overlay.sortingOrder = kOverlaySortingOrder;

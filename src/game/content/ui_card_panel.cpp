@@ -90,8 +90,8 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
     Ref<UIController> ui(&parts.ui);
     Ref<UpgradeElementButton> cardRef(&card);
     Bind(button, [ui, cardRef] {
-        UIController* controller = ui.live();
-        UpgradeElementButton* pressed = cardRef.live();
+        UIController* controller = ui.if_alive();
+        UpgradeElementButton* pressed = cardRef.if_alive();
         if (controller && pressed) controller->OnClickElementCardUpgrade(*pressed);
     });
     parts.ui.upgradeElementButtonList.push_back(cardRef);

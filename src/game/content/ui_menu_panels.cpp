@@ -112,7 +112,8 @@ void BuildCommonMenu(UiParts& parts) {
               glm::vec2(kTabWidth - 40.0f, 40.0f), kTabs[i].caption, 30.0f,
               UiColor(i == 0 ? kMuted : kText), true);
         Bind(tab, [uiRef, i] {
-            if (UIController* controller = uiRef.live()) controller->OnClickCommonPanelButton(i);
+            if (UIController* controller = uiRef.if_alive())
+                controller->OnClickCommonPanelButton(i);
         });
         ui.commonPanelButtonList.push_back(Ref<Button>(&tab));
         ui.commonPanelSelectedList.push_back(Ref<GameObject>(&highlight.gameObject()));

@@ -26,13 +26,13 @@ void SetOutline(const Ref<TileInformation>& tile, bool on) {
 
 // Spawns an effect template at a place; a missing template spawns nothing.
 void SpawnEffect(Scene& scene, const Ref<GameObject>& effect, const glm::vec3& position) {
-    if (effect.get()) land::SpawnAt(scene, *effect, position);
+    if (effect.even_if_destroyed()) land::SpawnAt(scene, *effect, position);
 }
 
 // A copy of the land detector template at `position`, told what it is for.
 GameObject* SpawnDetector(Scene& scene, const Ref<GameObject>& prefab, const glm::vec3& position,
                           bool isItemConfirmed) {
-    if (!prefab.get()) {
+    if (!prefab.even_if_destroyed()) {
         Log::Write("MergeGamePlay: no landDetectorPrefab, no land detector spawned");
         return nullptr;
     }
@@ -50,7 +50,8 @@ void MergeGamePlay::CreateFinalItem(int elementID, TileInformation& tileInfo) {
     if (!element) return;  // the lookup has said so in the log
     const int level = GetElementLevel(element->tileType);
     const auto& shapes = element->finalShapeList;
-    if (level < 0 || level >= static_cast<int>(shapes.size()) || !shapes[level].get()) {
+    if (level < 0 || level >= static_cast<int>(shapes.size()) ||
+        !shapes[level].even_if_destroyed()) {
         Log::Write("CreateFinalItem: element " + std::to_string(elementID) +
                    " has no final shape for level " + std::to_string(level));
         return;
@@ -90,7 +91,7 @@ void MergeGamePlay::DestroyFinalItem(TileInformation* tileInfo, bool withAnim) {
             .Scale(finalItem, glm::vec3(0.0f), 0.2f)
             .SetEase(Ease::Linear)
             .OnComplete([owner, doomed] {
-                if (doomed) owner->Destroy(doomed.get());
+                if (doomed) owner->Destroy(doomed.even_if_destroyed());
             });
     }
     if (tileInfo) Outline::SetOnIn(tileInfo->gameObject(), false);
@@ -106,20 +107,21 @@ void MergeGamePlay::ChangeLand(TileInformation* /*thisTileInfo*/, ItemController
 
     // Only a final item that stands now names the land: a stale reference
     // from an earlier drag must not.
-    const GameObject* finalItem = _currentFinalObject.live();
+    const GameObject* finalItem = _currentFinalObject.if_alive();
     const TileInformation* finalType =
         finalItem ? finalItem->GetComponentInChildren<TileInformation>(true) : nullptr;
     _currentTileTypeToChangeLand = finalType ? finalType->type : TileType::NONE;
 
-    if (MergePositionController* slot = itemController.currentPositionController.get()) {
+    if (MergePositionController* slot =
+            itemController.currentPositionController.even_if_destroyed()) {
         slot->ToggleImagePos(false);
     }
     if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(true);
 }
 
 void MergeGamePlay::ConfirmChangeLand() {
-    TileInformation* target = _currenTileInfoToChangeLand.live();
-    if (!target || !_itemControllerToChangeLand.get()) {
+    TileInformation* target = _currenTileInfoToChangeLand.if_alive();
+    if (!target || !_itemControllerToChangeLand.even_if_destroyed()) {
         Log::Write("ConfirmChangeLand: no land choice is pending");
         return;
     }
@@ -162,13 +164,13 @@ void MergeGamePlay::ConfirmChangeLand() {
     // The flags count for the win at once, before the spread arrives.
     target->isLandChanged = true;
     for (const Ref<TileInformation>& neighbor : _currentNeighborsTileInfo) {
-        if (TileInformation* tile = neighbor.get()) tile->isChangedByNeighbor = true;
+        if (TileInformation* tile = neighbor.even_if_destroyed()) tile->isChangedByNeighbor = true;
     }
 
     // The land choice closes and the item's slot empties.
     if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(false);
     if (MergePositionController* slot =
-            _itemControllerToChangeLand->currentPositionController.get()) {
+            _itemControllerToChangeLand->currentPositionController.even_if_destroyed()) {
         slot->SetCurrentItemController(nullptr, -1);
         slot->isEmpty = true;
     }
@@ -186,8 +188,8 @@ void MergeGamePlay::ConfirmChangeLand() {
 }
 
 void MergeGamePlay::RejectChangeLand() {
-    TileInformation* target = _currenTileInfoToChangeLand.live();
-    ItemController* item = _itemControllerToChangeLand.get();
+    TileInformation* target = _currenTileInfoToChangeLand.if_alive();
+    ItemController* item = _itemControllerToChangeLand.even_if_destroyed();
     if (!target || !item) {
         Log::Write("RejectChangeLand: no land choice is pending");
         return;
@@ -208,7 +210,7 @@ void MergeGamePlay::RejectChangeLand() {
     _currenTileInfoToChangeLand = nullptr;
     if (UIController* ui = UIController::instance.get()) ui->ToggleLandChoice(false);
 
-    if (MergePositionController* slot = item->currentPositionController.get()) {
+    if (MergePositionController* slot = item->currentPositionController.even_if_destroyed()) {
         CreateNewItem(false, *slot, slot->currentElementID, item->ID, false, false);
     }
     _itemControllerToChangeLand = nullptr;

@@ -30,7 +30,7 @@ void RetireOlderLooks(Scene& scene, const Ref<GameObject>& hexagon, const Ref<Ga
     if (!hexagon || !shown) return;
     const std::vector<GameObject*> looks = hexagon->transform().children();
     for (GameObject* look : looks) {
-        if (look == shown.get()) return;
+        if (look == shown.even_if_destroyed()) return;
         scene.Destroy(look);
     }
 }
@@ -111,18 +111,19 @@ void MergeGamePlay::ChangeLandNow(TileType tileType, TileInformation& tileInfo, 
     // Lift and replace: the old look rises, and the new one takes its place up
     // there and drops back to the height the old one stood at. An old look
     // already on its way up (for an earlier change) stood where it rose from.
-    const auto lifting = liftedFrom_.find(oldVisual.get());
+    const auto lifting = liftedFrom_.find(oldVisual.even_if_destroyed());
     const float restY =
         lifting != liftedFrom_.end() ? lifting->second : oldVisual->transform().localPosition().y;
-    liftedFrom_[oldVisual.get()] = restY;
+    liftedFrom_[oldVisual.even_if_destroyed()] = restY;
     Ref<MergeGamePlay> self(this);
     tweens.LocalMoveY(*oldVisual, restY + kLift, kHalf)
         .SetEase(Ease::Linear)
         .OnComplete([self, owner, &tweens, hexagonObject, oldVisual, newVisual, restY] {
             if (!newVisual) return;  // a later change took over, and rests the look itself
-            if (MergeGamePlay* game = self.live()) game->liftedFrom_.erase(oldVisual.get());
+            if (MergeGamePlay* game = self.if_alive())
+                game->liftedFrom_.erase(oldVisual.even_if_destroyed());
             Show(newVisual);
-            if (oldVisual.get())
+            if (oldVisual.even_if_destroyed())
                 newVisual->transform().SetPosition(oldVisual->transform().position());
             RetireOlderLooks(*owner, hexagonObject, newVisual);
             tweens.LocalMoveY(*newVisual, restY, kHalf).SetEase(Ease::Linear);

@@ -43,7 +43,7 @@ float MergeGamePlay::GetPercentageOfWin() {
     if (!_tilesList || _tilesList->empty()) return 0.0f;
     int claimed = 0;
     for (const Ref<TileInformation>& tile : *_tilesList) {
-        if (tile.get() && Claimed(*tile)) ++claimed;
+        if (tile.even_if_destroyed() && Claimed(*tile)) ++claimed;
     }
     return static_cast<float>(claimed) / static_cast<float>(_tilesList->size()) * 100.0f;
 }
@@ -61,7 +61,7 @@ void MergeGamePlay::FillAllLands() {
     // A copy, so that whatever a change does to the list cannot shift the walk.
     const std::vector<Ref<TileInformation>> tiles = *_tilesList;
     for (const Ref<TileInformation>& ref : tiles) {
-        TileInformation* tile = ref.live();
+        TileInformation* tile = ref.if_alive();
         if (!tile || Claimed(*tile)) continue;
         tile->isChangedByNeighbor = true;
         ChangeLandNow(land::DrawPlainLand(random), *tile, true, false, true);
@@ -73,7 +73,7 @@ void MergeGamePlay::ShowRandomPeopleEndGame() {
     Random& random = land::RandomOf(*this);
     const std::vector<Ref<TileInformation>> tiles = *_tilesList;
     for (const Ref<TileInformation>& ref : tiles) {
-        TileInformation* tile = ref.live();
+        TileInformation* tile = ref.if_alive();
         if (!tile || tile->isLandChanged || tile->type == TileType::Water ||
             !tile->isChangedByNeighbor) {
             continue;
@@ -84,7 +84,7 @@ void MergeGamePlay::ShowRandomPeopleEndGame() {
             return;
         }
         const int pick = random.Range(0, static_cast<int>(peopleHexaList.size()) - 1);
-        const TileData* people = peopleHexaList[pick].get();
+        const TileData* people = peopleHexaList[pick].even_if_destroyed();
         if (!people) {
             Log::Write("ShowRandomPeopleEndGame: peopleHexaList entry " + std::to_string(pick) +
                        " is empty");
@@ -100,7 +100,7 @@ void MergeGamePlay::ShowRandomPeopleEndGame() {
 void MergeGamePlay::SaveChangedTiles() {
     if (!_tilesList) return;
     for (const Ref<TileInformation>& ref : *_tilesList) {
-        TileInformation* tile = ref.get();
+        TileInformation* tile = ref.even_if_destroyed();
         if (!tile || !Claimed(*tile)) continue;
         const TileData* visual = tile->gameObject().GetComponentInChildren<TileData>();
         if (!visual) {
@@ -114,7 +114,7 @@ void MergeGamePlay::SaveChangedTiles() {
 
 void MergeGamePlay::CreateAmbientFX() {
     if (land::RandomOf(*this).Range(0, 99) >= 50) return;
-    if (!birdsFX.get() || !ambientFXParent) return;
+    if (!birdsFX.even_if_destroyed() || !ambientFXParent) return;
     land::SpawnAt(scene(), *birdsFX, ambientFXParent->transform().position());
 }
 

@@ -53,7 +53,7 @@ void LevelGenerator::SpawnLevel() {
         Log::Write("Level is not available");
         index = 0;
     }
-    const LevelInfo* prefab = currentLeveList[static_cast<size_t>(index)].get();
+    const LevelInfo* prefab = currentLeveList[static_cast<size_t>(index)].even_if_destroyed();
     if (!prefab) {
         Log::Write("Level " + std::to_string(index) + " of state " + std::to_string(stateID) +
                    " has no level object");
@@ -66,7 +66,8 @@ void LevelGenerator::SpawnLevel() {
     if (index != _level) level->AssignLevel(index);
     // The previous area of the level actually loaded (the saved level when it names one).
     if (index >= 1) {
-        if (const LevelInfo* previous = currentLeveList[static_cast<size_t>(index) - 1].get()) {
+        if (const LevelInfo* previous =
+                currentLeveList[static_cast<size_t>(index) - 1].even_if_destroyed()) {
             level->previousAreaCam = previous->cameraPos;
         }
     }

@@ -29,7 +29,7 @@ TileType PlainLand(int draw) {
 // The prism covers the hexagon's ground and the props on it, so the land ray
 // cast of a dragged item meets the hexagon the player sees under it.
 void FitPrism(TileInformation& hexagon, float radius) {
-    HexPrismCollider* prism = hexagon.meshCollider().get();
+    HexPrismCollider* prism = hexagon.meshCollider().even_if_destroyed();
     if (!prism) return;
     prism->circumradius = radius;
     prism->height = 1.5f * radius;
@@ -78,7 +78,7 @@ void LevelInfo::Start() {
     landsInStage.clear();
     LoadCurrentLand();
     for (const Ref<TileInformation>& tile : landsInStage) {
-        TileInformation* hexagon = tile.live();
+        TileInformation* hexagon = tile.if_alive();
         if (!hexagon) continue;
         hexagon->AddMeshCollider();
         FitPrism(*hexagon, hexRadius);
@@ -90,14 +90,15 @@ void LevelInfo::Start() {
 }
 
 void LevelInfo::LoadCurrentLand() {
-    MergeGamePlay* game = _mergeGamePlay ? _mergeGamePlay.get() : MergeGamePlay::instance.get();
+    MergeGamePlay* game =
+        _mergeGamePlay ? _mergeGamePlay.even_if_destroyed() : MergeGamePlay::instance.get();
     landsInStage.clear();
     if (!game) return;
     Random& random = engine().random();
     const int current = CurrentAreaIndex();
     int count = 0;
     for (size_t a = 0; a < areaList.size(); ++a) {
-        GameObject* area = areaList[a].live();
+        GameObject* area = areaList[a].if_alive();
         if (!area) continue;
         const int areaIndex = static_cast<int>(a);
         // The visuals change under the hexagons, never the hexagons themselves.
@@ -117,20 +118,20 @@ void LevelInfo::LoadCurrentLand() {
                 if (IsPlainLand(saved) && draw == 1 && !game->peopleHexaList.empty()) {
                     const int pick =
                         random.Range(0, static_cast<int>(game->peopleHexaList.size()) - 1);
-                    look = game->peopleHexaList[static_cast<size_t>(pick)].get();
+                    look = game->peopleHexaList[static_cast<size_t>(pick)].even_if_destroyed();
                 }
             }
             // A saved land with no visual (a number the store should not hold) shows
             // as if it had never been saved, so no hexagon is left without a look.
             if (!look) {
                 if (areaIndex < current) {
-                    look = game->prvlockedAreaPrefab.get();
+                    look = game->prvlockedAreaPrefab.even_if_destroyed();
                 } else if (areaIndex == current) {
                     TileType type = tile->type;
                     if (type == TileType::V1) type = PlainLand(random.Range(0, 2));
                     look = game->GetLockTiledata(type);
                 } else {
-                    look = game->lockedAreaPrefab.get();
+                    look = game->lockedAreaPrefab.even_if_destroyed();
                 }
             }
             if (look) scene().Instantiate(look->gameObject(), &hexagon->transform());

@@ -15,7 +15,8 @@ namespace hex {
 
 void ItemController::OnEnable() {
     _mergeGamePlay = MergeGamePlay::instance.get();
-    if (GameObject* body = shape.get()) initialShapeScale = body->transform().localScale();
+    if (GameObject* body = shape.even_if_destroyed())
+        initialShapeScale = body->transform().localScale();
     rectTransform = gameObject().GetComponent<RectTransform>();
     isDraging = false;
     canMerge = false;
@@ -24,7 +25,7 @@ void ItemController::OnEnable() {
 }
 
 void ItemController::ToggleShape(bool enable, bool withAnim) {
-    GameObject* body = shape.live();
+    GameObject* body = shape.if_alive();
     if (!body) return;
     body->SetActive(enable);
     if (!withAnim || !enable) return;
@@ -42,14 +43,14 @@ void ItemController::ToggleShape(bool enable, bool withAnim) {
 void ItemController::SetShapeForLastItem(int id) {
     const size_t shown = static_cast<size_t>(id < 0 ? 0 : id);
     for (size_t i = 0; i < shapesList.size(); ++i) {
-        if (GameObject* body = shapesList[i].get()) body->SetActive(i == shown);
+        if (GameObject* body = shapesList[i].even_if_destroyed()) body->SetActive(i == shown);
     }
 }
 
 bool ItemController::PassesTutorialFilter() const {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || game->IsMergeTutorialDone()) return true;
-    const MergePositionController* slot = currentPositionController.get();
+    const MergePositionController* slot = currentPositionController.even_if_destroyed();
     return slot && slot->currentElementID == game->mergeTutorialElementID &&
            ID == game->mergeTutorialItemId;
 }
@@ -68,7 +69,7 @@ void ItemController::TakePointerOffset() {
 }
 
 void ItemController::MouseDownFunc() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || isDraging) return;
     if (!game->canDragItems || !game->isMergeGameOn || !game->_canHoldNewItem) return;
     if (isThisLastItem || !PassesTutorialFilter()) return;
@@ -81,7 +82,7 @@ void ItemController::MouseDownFunc() {
 }
 
 void ItemController::DragingMouseFunc() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || !game->canDragItems || isThisLastItem || !game->isMergeGameOn || !canDrag) return;
     if (!PassesTutorialFilter()) return;
     isDraging = true;
@@ -91,10 +92,10 @@ void ItemController::DragingMouseFunc() {
 }
 
 void ItemController::MouseUpFunc() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || !PassesTutorialFilter() || isThisLastItem) return;
     const bool tutorialDone = game->IsMergeTutorialDone();
-    ItemController* partner = itemControllerToMergeWith.live();
+    ItemController* partner = itemControllerToMergeWith.if_alive();
     if (!isDraging) {
         game->_canHoldNewItem = true;
         game->ToggleSelectItem(false, *this);
@@ -103,7 +104,7 @@ void ItemController::MouseUpFunc() {
         game->MergeItem(*this, *partner);
     } else {
         if (!tutorialDone) game->ToggleMergeTutorialHand(true);
-        const MergePositionController* slot = currentPositionController.get();
+        const MergePositionController* slot = currentPositionController.even_if_destroyed();
         const glm::vec3 home = slot ? slot->transform().position() : transform().position();
         Ref<MergeGamePlay> owner(game);
         Ref<ItemController> self(this);
@@ -123,15 +124,15 @@ void ItemController::MouseUpFunc() {
 }
 
 void ItemController::OnTriggerStay2D(Collider2D& other) {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (isThisLastItem || other.gameObject().tag != "MergePos" || !isDraging) return;
     if (!game || !game->isMergeGameOn) return;
     const MergePositionController* target =
         other.gameObject().GetComponent<MergePositionController>();
-    const MergePositionController* own = currentPositionController.get();
+    const MergePositionController* own = currentPositionController.even_if_destroyed();
     if (!target || target->isEmpty || target == own || !own) return;
-    const ItemController* targetItem = target->currentItemController.live();
-    const ItemController* ownItem = own->currentItemController.get();
+    const ItemController* targetItem = target->currentItemController.if_alive();
+    const ItemController* ownItem = own->currentItemController.even_if_destroyed();
     if (!targetItem || !ownItem) return;
     if (target->currentElementID == own->currentElementID && targetItem->ID == ownItem->ID) {
         canMerge = true;
@@ -140,7 +141,7 @@ void ItemController::OnTriggerStay2D(Collider2D& other) {
 }
 
 void ItemController::OnTriggerExit2D(Collider2D& other) {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (isThisLastItem || other.gameObject().tag != "MergePos") return;
     if (!game || !game->isMergeGameOn || !canMerge) return;
     canMerge = false;

@@ -36,7 +36,7 @@ Sequence MergeGamePlay::FillMergePositions() {
         // The list of slots is authored and never changes during a level.
         const std::vector<Ref<MergePositionController>> slots = mergePosControllerList;
         for (size_t i = 0; i < slots.size(); ++i) {
-            MergePositionController* slot = slots[i].live();
+            MergePositionController* slot = slots[i].if_alive();
             if (!slot || !slot->isEmpty) continue;
             if (tutorialDone) {
                 StartCoroutine(CreatRandomItemCor(slots[i]));
@@ -96,7 +96,7 @@ Sequence MergeGamePlay::CreatRandomItemCor(Ref<MergePositionController> mergePos
         if (chosen >= 0) {
             // Fills run side by side; one of them may have filled this slot while
             // this one waited, and a slot never holds two items.
-            MergePositionController* slot = mergePosController.live();
+            MergePositionController* slot = mergePosController.if_alive();
             if (slot && slot->isEmpty) CreateNewItem(false, *slot, chosen, 0, false, false);
             co_return;
         }
@@ -126,12 +126,12 @@ void MergeGamePlay::CreateNewItem(bool isFromMerge, MergePositionController& _po
     Transform& slotTransform = _position.transform();
     if (!isLast) {
         copy.transform().SetLocalPosition(slotTransform.localPosition());
-        if (isFromMerge && mergePS.get()) world.Instantiate(*mergePS, &slotTransform);
+        if (isFromMerge && mergePS.even_if_destroyed()) world.Instantiate(*mergePS, &slotTransform);
     } else {
         copy.transform().SetLocalPosition(slotTransform.localPosition() + offsetLastItemUI);
         item->SetShapeForLastItem(GetElementLevel(element->tileType));
         if (isFromMerge) {
-            if (finalMergePS.get()) world.Instantiate(*finalMergePS, &slotTransform);
+            if (finalMergePS.even_if_destroyed()) world.Instantiate(*finalMergePS, &slotTransform);
             if (!isDropFinalItemTutorialDone) StartDropFinalItemTutorial(slotTransform);
         }
     }

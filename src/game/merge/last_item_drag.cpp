@@ -17,13 +17,14 @@ namespace hex {
 namespace {
 
 CameraManager* CameraOf(const MergeGamePlay& game) {
-    return game._cameraManager ? game._cameraManager.get() : CameraManager::instance.get();
+    return game._cameraManager ? game._cameraManager.even_if_destroyed()
+                               : CameraManager::instance.get();
 }
 
 }  // namespace
 
 void ItemController::OnMouseDown() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || isDraging) return;
     if (!game->canDragItems || !isThisLastItem || !game->isMergeGameOn || !game->_canHoldNewItem) {
         return;
@@ -34,7 +35,7 @@ void ItemController::OnMouseDown() {
 }
 
 void ItemController::OnMouseDrag() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || !isThisLastItem || !game->isMergeGameOn || !canDrag || !game->canDragItems) return;
     isDraging = true;
     game->playerDragingItem = true;
@@ -43,7 +44,7 @@ void ItemController::OnMouseDrag() {
 }
 
 void ItemController::ShowFinalItemOverLand() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     Physics* physics = engine().Find<Physics>();
     const Camera* camera = Camera::main();
     if (!game || !physics || !camera) return;
@@ -56,9 +57,9 @@ void ItemController::ShowFinalItemOverLand() {
     if (!tile || tile->isLandChanged || currentTileInfo == tile || tile->type == TileType::Water) {
         return;
     }
-    const MergePositionController* slot = currentPositionController.get();
+    const MergePositionController* slot = currentPositionController.even_if_destroyed();
     if (!slot) return;
-    game->DestroyFinalItem(currentTileInfo.get(), false);
+    game->DestroyFinalItem(currentTileInfo.even_if_destroyed(), false);
     currentTileInfo = tile;
     ToggleShape(false, false);
     game->CreateFinalItem(slot->currentElementID, *tile);
@@ -66,10 +67,10 @@ void ItemController::ShowFinalItemOverLand() {
 }
 
 void ItemController::OnMouseUp() {
-    MergeGamePlay* game = _mergeGamePlay.live();
+    MergeGamePlay* game = _mergeGamePlay.if_alive();
     if (!game || !isThisLastItem) return;
     if (isDraging && canMoveToLand) {
-        game->ChangeLand(currentTileInfo.get(), *this);
+        game->ChangeLand(currentTileInfo.even_if_destroyed(), *this);
         if (!game->isDropFinalItemTutorialDone) {
             game->isDropFinalItemTutorialDone = true;
             if (CameraManager* camera = CameraOf(*game)) camera->ToggleControlCam(true, false);
@@ -78,7 +79,7 @@ void ItemController::OnMouseUp() {
         engine().Get<Tweens>().LocalMove(gameObject(), initialLocalPos, 0.1f).SetEase(Ease::Linear);
         game->ToggleSelectItem(false, *this);
         ToggleShape(true, true);
-        game->DestroyFinalItem(currentTileInfo.get(), false);
+        game->DestroyFinalItem(currentTileInfo.even_if_destroyed(), false);
         if (!game->isDropFinalItemTutorialDone) game->ToggleMergeTutorialHand(true);
     }
     game->_canHoldNewItem = true;

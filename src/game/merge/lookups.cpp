@@ -16,7 +16,7 @@ namespace {
 TileData* LastOfType(const std::vector<Ref<TileData>>& list, TileType type) {
     TileData* found = nullptr;
     for (const Ref<TileData>& entry : list) {
-        if (TileData* data = entry.get(); data && data->type == type) found = data;
+        if (TileData* data = entry.even_if_destroyed(); data && data->type == type) found = data;
     }
     return found;
 }
@@ -33,7 +33,8 @@ ItemController* MergeGamePlay::GetItemController(int itemID, int elementID) {
     if (!element) return nullptr;
     ItemController* found = nullptr;
     for (const Ref<ItemController>& entry : element->itemsList) {
-        if (ItemController* item = entry.get(); item && item->ID == itemID) found = item;
+        if (ItemController* item = entry.even_if_destroyed(); item && item->ID == itemID)
+            found = item;
     }
     return found;
 }
@@ -57,14 +58,14 @@ Element* MergeGamePlay::GetElementByTileType(TileType type) {
 
 MergePositionController* MergeGamePlay::GetEmptyPosition() {
     for (const Ref<MergePositionController>& entry : mergePosControllerList) {
-        if (MergePositionController* slot = entry.live(); slot && slot->isEmpty) return slot;
+        if (MergePositionController* slot = entry.if_alive(); slot && slot->isEmpty) return slot;
     }
     return nullptr;
 }
 
 MergePositionController* MergeGamePlay::GetSpecificPosition(int _id) {
     for (const Ref<MergePositionController>& entry : mergePosControllerList) {
-        MergePositionController* slot = entry.live();
+        MergePositionController* slot = entry.if_alive();
         if (slot && slot->ID == _id) return slot->isEmpty ? slot : nullptr;
     }
     return nullptr;
@@ -73,7 +74,8 @@ MergePositionController* MergeGamePlay::GetSpecificPosition(int _id) {
 bool MergeGamePlay::isPositionEmpty(int _posID) {
     MergePositionController* found = nullptr;
     for (const Ref<MergePositionController>& entry : mergePosControllerList) {
-        if (MergePositionController* slot = entry.live(); slot && slot->ID == _posID) found = slot;
+        if (MergePositionController* slot = entry.if_alive(); slot && slot->ID == _posID)
+            found = slot;
     }
     if (!found) {
         Log::Write(" Cant find PosID : " + std::to_string(_posID));
@@ -99,7 +101,7 @@ TileData* MergeGamePlay::GetUnlockedTile(TileType thisType) {
                    TileTypeName(thisType));
         return nullptr;
     }
-    return element->tileDataList[static_cast<size_t>(level)].get();
+    return element->tileDataList[static_cast<size_t>(level)].even_if_destroyed();
 }
 
 }  // namespace hex

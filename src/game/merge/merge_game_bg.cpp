@@ -6,7 +6,7 @@ namespace hex {
 namespace {
 
 CameraManager* CameraFor(const Ref<CameraManager>& authored) {
-    return authored ? authored.get() : CameraManager::instance.get();
+    return authored ? authored.even_if_destroyed() : CameraManager::instance.get();
 }
 
 }  // namespace

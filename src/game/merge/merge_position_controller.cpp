@@ -16,7 +16,7 @@ void MergePositionController::Start() {
 
 void MergePositionController::SetCurrentItemController(const Ref<ItemController>& item,
                                                        int elementID) {
-    if (ItemController* live = item.live()) {
+    if (ItemController* live = item.if_alive()) {
         currentItemController = live;
         live->currentPositionController = this;
     } else {
@@ -27,7 +27,7 @@ void MergePositionController::SetCurrentItemController(const Ref<ItemController>
 
 void MergePositionController::ToggleImagePos(bool isRed) {
     Image* own = gameObject().GetComponent<Image>();
-    const Image* look = isRed ? redPos.get() : normalPos.get();
+    const Image* look = isRed ? redPos.even_if_destroyed() : normalPos.even_if_destroyed();
     if (!own || !look || own == look) return;
     own->sprite = look->sprite;
     own->color = look->color;

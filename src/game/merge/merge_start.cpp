@@ -87,7 +87,8 @@ void MergeGamePlay::InitializeMergeGame(int elementsInLevel,
 void MergeGamePlay::StartMergeGame() {
     ToggleMergeTutorialHand(false);
     ToggleArrowAboveArea(false, glm::vec3(0.0f));
-    CameraManager* camera = _cameraManager ? _cameraManager.get() : CameraManager::instance.get();
+    CameraManager* camera =
+        _cameraManager ? _cameraManager.even_if_destroyed() : CameraManager::instance.get();
     if (camera) camera->MovingToNormalPlayCam(true);
     playerDragingItem = false;
     StartCoroutine(FillMergePositions());

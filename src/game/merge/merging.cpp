@@ -11,13 +11,13 @@ namespace hex {
 void MergeGamePlay::MergeItem(ItemController& _movingItem, ItemController& _newItem) {
     _canHoldNewItem = true;
     int elementID = -1;
-    if (MergePositionController* from = _movingItem.currentPositionController.get()) {
+    if (MergePositionController* from = _movingItem.currentPositionController.even_if_destroyed()) {
         elementID = from->currentElementID;
         from->isEmpty = true;
         from->SetCurrentItemController(nullptr, -1);
     }
     const int newID = _movingItem.ID + 1;
-    MergePositionController* destination = _newItem.currentPositionController.get();
+    MergePositionController* destination = _newItem.currentPositionController.even_if_destroyed();
     scene().Destroy(_movingItem.gameObject());
     scene().Destroy(_newItem.gameObject());
     if (destination) CreateNewItem(true, *destination, elementID, newID, false, false);
@@ -28,7 +28,8 @@ void MergeGamePlay::MergeItem(ItemController& _movingItem, ItemController& _newI
 
 void MergeGamePlay::ToggleSelectItem(bool select, ItemController& item) {
     const Ref<GameObject>& parent = select ? selectedItemTransform : itemHolderTransform;
-    if (GameObject* holder = parent.live()) item.transform().SetParent(&holder->transform(), true);
+    if (GameObject* holder = parent.if_alive())
+        item.transform().SetParent(&holder->transform(), true);
 }
 
 }  // namespace hex

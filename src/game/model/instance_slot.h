@@ -16,7 +16,7 @@ template <class T>
 class InstanceSlot {
 public:
     // The holder while it exists, else null.
-    T* get() const { return holder_.live(); }
+    T* get() const { return holder_.if_alive(); }
     // The holder; check the slot first, it may be empty.
     T* operator->() const { return get(); }
     // True while a holder exists.
@@ -31,7 +31,7 @@ public:
     // now survives scene loads; false when a live holder was there first and
     // `holder`'s object was destroyed.
     bool ClaimFirst(T& holder) {
-        if (holder_ && holder_.get() != &holder) {
+        if (holder_ && holder_.even_if_destroyed() != &holder) {
             holder.scene().Destroy(holder.gameObject());
             return false;
         }

@@ -22,7 +22,7 @@ void SoundManager::Awake() {
 AudioSource* SoundManager::Find(const std::string& SoundName) const {
     for (const Ref<AudioSource>& source : audioSouces) {
         // A source destroyed since it was listed counts as absent.
-        AudioSource* live = source.live();
+        AudioSource* live = source.if_alive();
         if (live && live->gameObject().name == SoundName) return live;
     }
     return nullptr;

@@ -8,12 +8,12 @@ namespace hex {
 
 void MergeGamePlay::ToggleArrowAboveArea(bool enable, const glm::vec3& pos) {
     Tweens& tweens = engine().Get<Tweens>();
-    if (GameObject* arrow = _arrow.live()) {
+    if (GameObject* arrow = _arrow.if_alive()) {
         tweens.KillTweens(*arrow);
         scene().Destroy(*arrow);
     }
     _arrow = nullptr;
-    if (!enable || !arrowAboveAreaPrefab.get()) return;
+    if (!enable || !arrowAboveAreaPrefab.even_if_destroyed()) return;
     const glm::vec3 top = pos + glm::vec3(0.0f, 7.0f, 0.0f);
     GameObject& arrow = scene().Instantiate(*arrowAboveAreaPrefab, top,
                                             arrowAboveAreaPrefab->transform().rotation());
@@ -25,7 +25,7 @@ glm::vec3 MergeGamePlay::CenterOfVectors(const std::vector<Ref<TileInformation>>
     glm::vec3 sum(0.0f);
     int count = 0;
     for (const Ref<TileInformation>& tile : tiles) {
-        if (!tile.get()) continue;
+        if (!tile.even_if_destroyed()) continue;
         sum += tile->transform().position();
         ++count;
     }

@@ -51,9 +51,9 @@ glm::vec3 WorldAtScreen(const GameObject& hand, glm::vec2 screen) {
 }
 
 Camera* ManagerCamera(const MergeGamePlay& game) {
-    const CameraManager* manager =
-        game._cameraManager ? game._cameraManager.get() : CameraManager::instance.get();
-    if (manager && manager->mainCam) return manager->mainCam.get();
+    const CameraManager* manager = game._cameraManager ? game._cameraManager.even_if_destroyed()
+                                                       : CameraManager::instance.get();
+    if (manager && manager->mainCam) return manager->mainCam.even_if_destroyed();
     return Camera::main();
 }
 
@@ -87,9 +87,9 @@ void MergeGamePlay::StartMergeTutorial() {
 
     std::vector<int> guided;
     for (const Ref<MergePositionController>& entry : mergePosControllerList) {
-        const MergePositionController* slot = entry.get();
+        const MergePositionController* slot = entry.even_if_destroyed();
         if (!slot || slot->currentElementID != mergeTutorialElementID) continue;
-        const ItemController* item = slot->currentItemController.get();
+        const ItemController* item = slot->currentItemController.even_if_destroyed();
         if (!item || item->ID != mergeTutorialItemId) continue;
         guided.push_back(slot->ID);
         if (guided.size() == 2) break;
@@ -120,7 +120,8 @@ void MergeGamePlay::StartMergeTutorial() {
 
 void MergeGamePlay::StartDropFinalItemTutorial(Transform& hexaTransform) {
     GameObject* hand = tutorialHandTransform ? &tutorialHandTransform->gameObject() : nullptr;
-    const TileInformation* firstTile = _tilesList->empty() ? nullptr : _tilesList->front().get();
+    const TileInformation* firstTile =
+        _tilesList->empty() ? nullptr : _tilesList->front().even_if_destroyed();
     if (!hand || !firstTile) return;
     const Camera* camera = Camera::main();
     const glm::vec2 land = ScreenPointOf(firstTile->gameObject(), camera);

@@ -43,7 +43,7 @@ const std::string* LevelSprite(const std::vector<std::string>& list, int level,
 }
 
 void SetSprite(const Ref<Image>& image, const std::string* sprite) {
-    if (Image* i = image.live(); i && sprite) i->sprite = *sprite;
+    if (Image* i = image.if_alive(); i && sprite) i->sprite = *sprite;
 }
 
 }  // namespace
@@ -96,12 +96,12 @@ void UIController::RefreshCardsButton() {
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     if (!merge) return;
     for (const Ref<UpgradeElementButton>& ref : upgradeElementButtonList) {
-        UpgradeElementButton* card = ref.live();
+        UpgradeElementButton* card = ref.if_alive();
         if (!card) continue;
         const int level = merge->GetElementLevel(card->tileType);
         const int price = std::max(UpgradePrice(*card, level, merge->upgradeElementPriceRate), 0);
         GameObject* priceHolder = nullptr;
-        if (Text* priceText = card->numberOfCardsTxt.live()) {
+        if (Text* priceText = card->numberOfCardsTxt.if_alive()) {
             if (Transform* parent = priceText->transform().parent()) {
                 priceHolder = &parent->gameObject();
             }
@@ -118,7 +118,7 @@ void UIController::RefreshCardsButton() {
         // A price the coins do not reach shows grey with a cross: the card
         // still opens (its panel says what is missing).
         const bool affordable = GamePreferences::GetGameCoins() >= price;
-        if (Image* face = card->priceBG.live()) {
+        if (Image* face = card->priceBG.if_alive()) {
             face->color = affordable ? card->affordableColor : card->unaffordableColor;
         }
         Show(card->priceTooHighMark, !affordable);
@@ -154,11 +154,11 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
     Ref<RectTransform> panel = confirmUpgradePanel;
     Ref<UIController> self(this);
     auto slide = [&tweens, panel](float y, float duration) {
-        RectTransform* rt = panel.live();
+        RectTransform* rt = panel.if_alive();
         return tweens
             .To([panel] { return panel ? panel->anchoredPosition().y : 0.0f; },
                 [panel](float v) {
-                    if (RectTransform* r = panel.live()) {
+                    if (RectTransform* r = panel.if_alive()) {
                         r->SetAnchoredPosition(glm::vec2(r->anchoredPosition().x, v));
                     }
                 },
@@ -172,7 +172,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
         if (!withAnim) {
             _canPressConfirm = false;
             Show(panel, false);
-            if (RectTransform* rt = panel.live()) {
+            if (RectTransform* rt = panel.if_alive()) {
                 rt->SetAnchoredPosition(glm::vec2(rt->anchoredPosition().x, kConfirmPanelClosedY));
             }
             _canPressUpgradeCard = true;
@@ -180,12 +180,12 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
         }
         if (!panel) return;
         slide(kConfirmPanelClosedY, 0.25f).OnComplete([self, panel] {
-            UIController* ui = self.live();
+            UIController* ui = self.if_alive();
             if (!ui) return;
             Show(panel, false);
             ui->_canPressUpgradeCard = true;
             ui->_canPressConfirm = false;
-            if (UpgradeElementButton* held = ui->_currentUpgradeElement.live()) {
+            if (UpgradeElementButton* held = ui->_currentUpgradeElement.if_alive()) {
                 SetInteractable(held->button, true);
                 ui->_currentUpgradeElement = nullptr;
             }
@@ -194,7 +194,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
     }
 
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
-    UpgradeElementButton* card = _currentUpgradeElement.live();
+    UpgradeElementButton* card = _currentUpgradeElement.if_alive();
     if (!merge || !card) return;
     const int level = merge->GetElementLevel(card->tileType);
     _currentUpgradeElementPrice = UpgradePrice(*card, level, merge->upgradeElementPriceRate);
@@ -234,7 +234,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
     if (!withAnim || !panel) return;
     _canPressUpgradeCard = false;
     slide(kConfirmPanelOpenY, 0.5f).OnComplete([self] {
-        UIController* ui = self.live();
+        UIController* ui = self.if_alive();
         if (!ui) return;
         ui->_canPressConfirm = true;
         MergeGamePlay* m = ui_detail::MergeOf(*ui);
@@ -252,7 +252,7 @@ void UIController::OnClickConfirmUpgrade() {
         merge->ToggleMergeTutorialHand(false);
         if (_canPressConfirm) SetInteractable(exitConfirmUpgradePanelButton, true);
     }
-    UpgradeElementButton* card = _currentUpgradeElement.live();
+    UpgradeElementButton* card = _currentUpgradeElement.if_alive();
     if (!_canPressConfirm || !card) return;
     merge->SetElementLevel(card->tileType);
     GamePreferences::SubtractGameCoins(_currentUpgradeElementPrice);
@@ -260,7 +260,7 @@ void UIController::OnClickConfirmUpgrade() {
     ToggleConfirmUpgradePanel(true, false);
     if (GameManager* game = GameManager::instance.get()) game->VibrateMedium();
 
-    Image* picture = confirmUpgradeImage.live();
+    Image* picture = confirmUpgradeImage.if_alive();
     if (!picture) return;
     GameObject& object = picture->gameObject();
     Tweens& tweens = engine().Get<Tweens>();
@@ -271,7 +271,7 @@ void UIController::OnClickConfirmUpgrade() {
     object.transform().SetLocalScale(rest * 1.2f);
     Ref<ParticleSystem> effect = confirmUpgradePS;
     tweens.Scale(object, rest, 0.25f).SetEase(Ease::Linear).OnComplete([effect] {
-        if (ParticleSystem* ps = effect.live()) {
+        if (ParticleSystem* ps = effect.if_alive()) {
             ps->Stop();
             ps->Play();
         }
@@ -282,7 +282,7 @@ void UIController::OnClickExitConfirmUpgrade() {
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     if (!merge || !merge->IsCardTutorialDone()) return;
     ToggleConfirmUpgradePanel(false, true);
-    if (UpgradeElementButton* held = _currentUpgradeElement.live()) {
+    if (UpgradeElementButton* held = _currentUpgradeElement.if_alive()) {
         SetInteractable(held->button, true);
     }
     _currentUpgradeElement = nullptr;

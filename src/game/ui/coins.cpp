@@ -27,7 +27,7 @@ void UIController::UpdateCoinText(bool withAnim) {
     const int from = ui_detail::SaturateToInt(int64_t{coins} - _currentMoneyToAdd);
     Ref<Text> label = coinsText;
     CountUp(from, coins, 0.5f, [label](int counter) {
-        if (Text* t = label.live()) t->text = GamePreferences::FormatNumberText(counter);
+        if (Text* t = label.if_alive()) t->text = GamePreferences::FormatNumberText(counter);
     });
 }
 
@@ -46,8 +46,8 @@ Sequence UIController::ActivateMoneyUICor() {
 }
 
 void UIController::LaunchMoneyIcon() {
-    GameObject* prefab = moneyUIPrefab.get();
-    GameObject* parent = commonMainMenuPanel.live();
+    GameObject* prefab = moneyUIPrefab.even_if_destroyed();
+    GameObject* parent = commonMainMenuPanel.if_alive();
     if (!prefab || !parent) return;
     Tweens& tweens = engine().Get<Tweens>();
 
@@ -55,7 +55,7 @@ void UIController::LaunchMoneyIcon() {
     icon.transform().SetLocalScale(glm::vec3(0.0f));
     icon.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     glm::vec3 start(0.0f);
-    if (RectTransform* from = coinsStartPosTransform.live()) {
+    if (RectTransform* from = coinsStartPosTransform.if_alive()) {
         start = from->transform().localPosition();
     }
     const float x = engine().random().Range(start.x - kMoneySpread, start.x + kMoneySpread);
@@ -69,14 +69,14 @@ void UIController::LaunchMoneyIcon() {
     tweens.Scale(icon, glm::vec3(1.0f), 0.15f)
         .SetEase(Ease::OutBounce)
         .OnComplete([service, world, iconRef, coinIcon] {
-            GameObject* flying = iconRef.live();
-            RectTransform* landing = coinIcon.live();
+            GameObject* flying = iconRef.if_alive();
+            RectTransform* landing = coinIcon.if_alive();
             if (!flying || !landing) return;
             service->Move(*flying, landing->transform().position(), 1.0f)
                 .SetDelay(0.25f)
                 .SetEase(Ease::InOutSine)
                 .OnComplete([service, world, iconRef, coinIcon] {
-                    if (RectTransform* coin = coinIcon.live()) {
+                    if (RectTransform* coin = coinIcon.if_alive()) {
                         // Cutting a running pulse short keeps the icon at most 1.2 times its size.
                         GameObject& object = coin->gameObject();
                         service->KillTweens(object);
@@ -85,12 +85,12 @@ void UIController::LaunchMoneyIcon() {
                         service->Scale(object, 1.2f, 0.15f)
                             .SetEase(Ease::Linear)
                             .OnComplete([service, coinObject] {
-                                if (GameObject* o = coinObject.live()) {
+                                if (GameObject* o = coinObject.if_alive()) {
                                     service->Scale(*o, 1.0f, 0.1f).SetEase(Ease::Linear);
                                 }
                             });
                     }
-                    if (GameObject* arrived = iconRef.live()) world->Destroy(*arrived);
+                    if (GameObject* arrived = iconRef.if_alive()) world->Destroy(*arrived);
                 });
         });
 }

@@ -7,7 +7,7 @@
 namespace hex {
 
 void UIController::ToggleLandChoice(bool enable) {
-    GameObject* panel = landChoicePanel.live();
+    GameObject* panel = landChoicePanel.if_alive();
     if (!panel) return;
     panel->transform().SetLocalScale(glm::vec3(1.0f));
     panel->SetActive(enable);

@@ -5,8 +5,8 @@
 namespace hex {
 
 void NewElementName::OnEnable() {
-    Text* label = label_.live();
-    const UIController* ui = ui_.live();
+    Text* label = label_.if_alive();
+    const UIController* ui = ui_.if_alive();
     if (!label || !ui) return;
     label->text.clear();
     for (const auto& [type, name] : names_) {

@@ -16,7 +16,7 @@ void NoticeTimer::Update() {
 void SaveWatch::Update() {
     Engine* engine = scene().engine();
     const Store* store = engine ? engine->Find<Store>() : nullptr;
-    GameObject* banner = banner_.live();
+    GameObject* banner = banner_.if_alive();
     const bool failing = store && store->failing();
     if (banner && banner->activeSelf() != failing) banner->SetActive(failing);
 }

@@ -36,7 +36,7 @@ void UIController::OnClickPlayButton() {
     }
     // Held: the button shakes, and the hand points at the card tab (again, if
     // it was not showing), so the player sees where to go first.
-    if (Button* play = startButton.live()) Shake(play->gameObject());
+    if (Button* play = startButton.if_alive()) Shake(play->gameObject());
     if (merge && !IsShown(merge->tutorialHandTransform)) {
         merge->StartEnterCardPanelTutorial();
     }

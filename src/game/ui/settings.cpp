@@ -27,7 +27,7 @@ constexpr unsigned kOnWords = 0xFFFFFF;
 constexpr unsigned kOffWords = 0x455A64;
 
 void ShowToggle(const Ref<Text>& label, const char* what, bool on) {
-    Text* text = label.live();
+    Text* text = label.if_alive();
     if (!text) return;
     text->text = std::string(what) + (on ? ": On" : ": Off");
     text->color = UiColor(on ? kOnWords : kOffWords);

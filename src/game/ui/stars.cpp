@@ -27,7 +27,7 @@ using ui_detail::StarRating;
 
 Camera* MainCamera() {
     if (CameraManager* manager = CameraManager::instance.get()) {
-        if (Camera* camera = manager->mainCam.live()) return camera;
+        if (Camera* camera = manager->mainCam.if_alive()) return camera;
     }
     return Camera::main();
 }
@@ -36,14 +36,14 @@ Camera* MainCamera() {
 
 void UIController::RefreshWinBar(int noOfAllElement, int numberOfFinishedElement,
                                  float barfillAmount) {
-    if (Image* bar = fillBarInGameImage.live()) {
+    if (Image* bar = fillBarInGameImage.if_alive()) {
         if (barfillAmount > 0.0f) {
             Ref<Image> barRef(bar);
             engine()
                 .Get<Tweens>()
                 .To([barRef] { return barRef ? barRef->fillAmount() : 0.0f; },
                     [barRef](float v) {
-                        if (Image* b = barRef.live()) b->SetFillAmount(v);
+                        if (Image* b = barRef.if_alive()) b->SetFillAmount(v);
                     },
                     barfillAmount, 1.0f)
                 .SetTarget(bar->gameObject());
@@ -92,9 +92,10 @@ Sequence UIController::SetStarsInGameCor(int starsCount) {
 void UIController::LaunchStarIcon(GameObject& star) {
     Camera* camera = MainCamera();
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
-    GameObject* from = merge ? merge->currentConfirmedTileInfoTransform.get() : nullptr;
-    GameObject* prefab = starUIPrefab.get();
-    GameObject* overlay = canvasOverlay.live();
+    GameObject* from =
+        merge ? merge->currentConfirmedTileInfoTransform.even_if_destroyed() : nullptr;
+    GameObject* prefab = starUIPrefab.even_if_destroyed();
+    GameObject* overlay = canvasOverlay.if_alive();
     Ref<GameObject> starRef(&star);
     if (!camera || !from || !prefab || !overlay) {
         // Nothing to fly from or with: the star is earned all the same.
@@ -119,21 +120,21 @@ void UIController::LaunchStarIcon(GameObject& star) {
     tweens->Scale(icon, glm::vec3(1.0f), 0.15f)
         .SetEase(Ease::OutBounce)
         .OnComplete([tweens, owner, iconRef, cameraRef, starRef, self] {
-            GameObject* flying = iconRef.live();
-            GameObject* target = starRef.live();
-            Camera* cam = cameraRef.live();
+            GameObject* flying = iconRef.if_alive();
+            GameObject* target = starRef.if_alive();
+            Camera* cam = cameraRef.if_alive();
             if (!flying || !target || !cam) return;
             const glm::vec2 s = ScreenPointOf(*target, cam);
             tweens->Move(*flying, glm::vec3(s.x, s.y, 0.0f), 0.65f)
                 .SetDelay(0.15f)
                 .SetEase(Ease::InOutSine)
                 .OnComplete([owner, iconRef, starRef, self] {
-                    if (GameObject* landed = iconRef.live()) {
+                    if (GameObject* landed = iconRef.if_alive()) {
                         landed->SetActive(false);
                         owner->DestroyAfter(*landed, 0.5);
                     }
-                    GameObject* earned = starRef.live();
-                    UIController* ui = self.live();
+                    GameObject* earned = starRef.if_alive();
+                    UIController* ui = self.if_alive();
                     if (!earned || !ui) return;
                     earned->SetActive(true);
                     ui->PulseScale(*earned, 1.3f, 0.1f, 0.2f, 0.1f);

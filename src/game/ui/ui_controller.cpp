@@ -75,7 +75,7 @@ void UIController::Start() {
 }
 
 void UIController::ShowStateName() {
-    Image* picture = stateImage.live();
+    Image* picture = stateImage.if_alive();
     if (!picture) return;
     const int state = GamePreferences::GetState();
     if (state < 0 || statesNameList.empty()) {
@@ -129,7 +129,7 @@ void UIController::PulseScale(GameObject& object, float factor, float upTime, fl
     tweens.Scale(object, rest * factor, upTime)
         .SetEase(Ease::Linear)
         .OnComplete([service, target, rest, downDelay, downTime] {
-            if (GameObject* o = target.live()) {
+            if (GameObject* o = target.if_alive()) {
                 service->Scale(*o, rest, downTime).SetDelay(downDelay).SetEase(Ease::Linear);
             }
         });
@@ -151,7 +151,7 @@ void UIController::Shake(GameObject& object) {
                 return target ? glm::vec3(target->anchoredPosition(), 0.0f) : glm::vec3(0.0f);
             },
             [target](glm::vec3 v) {
-                if (RectTransform* r = target.live()) r->SetAnchoredPosition(glm::vec2(v));
+                if (RectTransform* r = target.if_alive()) r->SetAnchoredPosition(glm::vec2(v));
             },
             glm::vec3(kShakeDistance, 0.0f, 0.0f), kShakeTime, 10, 1.0f)
         .SetTarget(object);

@@ -19,7 +19,7 @@ namespace hex::ui_detail {
 // Shows or hides the object behind a reference; an empty or destroyed one is skipped.
 template <class T>
 void Show(const Ref<T>& ref, bool shown) {
-    if (T* t = ref.live()) {
+    if (T* t = ref.if_alive()) {
         if constexpr (std::is_same_v<T, GameObject>) {
             t->SetActive(shown);
         } else {
@@ -30,12 +30,12 @@ void Show(const Ref<T>& ref, bool shown) {
 
 // Sets a label's text when the label exists.
 inline void SetText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.live()) t->text = text;
+    if (Text* t = label.if_alive()) t->text = text;
 }
 
 // Enables or disables a button when it exists.
 inline void SetInteractable(const Ref<Button>& button, bool interactable) {
-    if (Button* b = button.live()) b->interactable = interactable;
+    if (Button* b = button.if_alive()) b->interactable = interactable;
 }
 
 // A 64-bit amount brought into the 32-bit range, as the coin store keeps it.
@@ -72,7 +72,7 @@ inline int TruncatePercentage(float percentage) {
 
 // The merge controller the interface works with: its own reference, else the slot.
 inline MergeGamePlay* MergeOf(const UIController& ui) {
-    if (MergeGamePlay* merge = ui._mergeGamePlay.live()) return merge;
+    if (MergeGamePlay* merge = ui._mergeGamePlay.if_alive()) return merge;
     return MergeGamePlay::instance.get();
 }
 

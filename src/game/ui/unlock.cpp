@@ -17,8 +17,8 @@ void UIController::SetEOLUnlockElementImage(bool isLevelContainUnlock, TileType 
                                             int endPer) {
     Show(eolUnlockElementPanel, isLevelContainUnlock);
     if (!isLevelContainUnlock) return;
-    if (Image* image = eolUnlockElementImage.live()) image->sprite = fillImageSprite;
-    if (Image* fill = eolUnlockElementFillImage.live()) fill->sprite = fillImageSprite;
+    if (Image* image = eolUnlockElementImage.if_alive()) image->sprite = fillImageSprite;
+    if (Image* fill = eolUnlockElementFillImage.if_alive()) fill->sprite = fillImageSprite;
     _tileTypeToUnlock = tileType;
     _startEolUnlockElementPercentage = startPer;
     _endEolUnlockElementPercentage = endPer;
@@ -27,7 +27,8 @@ void UIController::SetEOLUnlockElementImage(bool isLevelContainUnlock, TileType 
 void UIController::StartEOLUnlockElement() {
     Show(continueButton, false);
     const float start = static_cast<float>(_startEolUnlockElementPercentage);
-    if (Image* fill = eolUnlockElementFillImage.live()) fill->SetFillAmount(1.0f - start / 100.0f);
+    if (Image* fill = eolUnlockElementFillImage.if_alive())
+        fill->SetFillAmount(1.0f - start / 100.0f);
 
     Ref<Text> money = addedMoneyTxt;
     CountUp(0, _currentMoneyToAdd, 0.5f,
@@ -40,14 +41,14 @@ void UIController::StartEOLUnlockElement() {
         .Get<Tweens>()
         .Value<float>(start, static_cast<float>(_endEolUnlockElementPercentage), 0.5f,
                       [fillRef, percentage](float value) {
-                          if (Image* fill = fillRef.live())
+                          if (Image* fill = fillRef.if_alive())
                               fill->SetFillAmount(1.0f - value / 100.0f);
                           SetText(percentage,
                                   std::to_string(ui_detail::TruncatePercentage(value)) + "%");
                       })
         .SetTarget(gameObject())
         .OnComplete([self] {
-            UIController* ui = self.live();
+            UIController* ui = self.if_alive();
             if (!ui) return;
             if (ui->_endEolUnlockElementPercentage == 100) {
                 ui->Invoke("OpenUnlockElementPanel", 2.0, [ui] { ui->OpenUnlockElementPanel(); });
@@ -60,8 +61,9 @@ void UIController::StartEOLUnlockElement() {
 }
 
 void UIController::OpenUnlockElementPanel() {
-    if (Image* unlocked = unlockedElementImages.live()) {
-        if (const Image* picture = eolUnlockElementImage.get()) unlocked->sprite = picture->sprite;
+    if (Image* unlocked = unlockedElementImages.if_alive()) {
+        if (const Image* picture = eolUnlockElementImage.even_if_destroyed())
+            unlocked->sprite = picture->sprite;
     }
     Show(endOfAreaWinPanel, false);
     Show(UnlockNewElementPanel, true);

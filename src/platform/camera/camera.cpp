@@ -47,7 +47,7 @@ Camera* Camera::MainOf(Engine& engine) {
     if (!list) return nullptr;
     Camera* firstEnabled = nullptr;
     for (const Ref<Camera>& ref : list->enabled) {
-        Camera* camera = ref.live();
+        Camera* camera = ref.if_alive();
         if (!camera || !camera->isActiveAndEnabled()) continue;
         if (camera->gameObject().tag == kMainCameraTag) return camera;
         if (!firstEnabled) firstEnabled = camera;

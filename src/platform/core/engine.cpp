@@ -136,7 +136,7 @@ void Engine::Step(double realDelta) {
 void Engine::DestroyAfter(GameObject& object, double delay) {
     Ref<GameObject> target(&object);
     scheduler_.InvokeFor(&object, object.life(), "Destroy", delay, [this, target]() {
-        if (target) scene_.Destroy(target.get());
+        if (target) scene_.Destroy(target.even_if_destroyed());
     });
 }
 

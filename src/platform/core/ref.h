@@ -4,7 +4,7 @@
 // A Ref tests false once its object has been destroyed, but the object's memory
 // is kept until the scene that held it is unloaded, so a late read of a field
 // never crashes (the game reads fields of items it has just destroyed). After
-// the unload the pointer is withheld: get() returns null.
+// the unload the pointer is withheld: even_if_destroyed() returns null.
 
 #include <memory>
 
@@ -70,11 +70,11 @@ public:
 
     explicit operator bool() const { return alive(); }
     // The object, also when destroyed; null when empty or unloaded.
-    T* get() const { return readable() ? static_cast<T*>(ptr_) : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* even_if_destroyed() const { return readable() ? static_cast<T*>(ptr_) : nullptr; }
+    T* operator->() const { return even_if_destroyed(); }
+    T& operator*() const { return *even_if_destroyed(); }
     // The object only while it exists.
-    T* live() const { return alive() ? static_cast<T*>(ptr_) : nullptr; }
+    T* if_alive() const { return alive() ? static_cast<T*>(ptr_) : nullptr; }
 
     template <class U>
     bool operator==(const Ref<U>& other) const {

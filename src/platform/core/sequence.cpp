@@ -58,7 +58,7 @@ bool Scheduler::Due(const Running& r) const {
 }
 
 bool Scheduler::OwnerRuns(const Running& r) const {
-    const Component* c = r.owner.live();
+    const Component* c = r.owner.if_alive();
     return c && c->gameObject().activeInHierarchy();
 }
 

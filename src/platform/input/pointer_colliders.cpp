@@ -47,7 +47,7 @@ GameObject* PointerColliders::PickUnderPointer() const {
 }
 
 void PointerColliders::Send(Call call) {
-    GameObject* object = pressed_.live();
+    GameObject* object = pressed_.if_alive();
     if (!object) return;
     // A call may add components or destroy the object: call the ones present at
     // the start, each only while it and its object still exist.
@@ -56,7 +56,7 @@ void PointerColliders::Send(Call call) {
     for (const auto& component : object->components()) targets.emplace_back(component.get());
     for (const Ref<Component>& ref : targets) {
         if (!pressed_ || !object->activeInHierarchy()) return;
-        Component* component = ref.live();
+        Component* component = ref.if_alive();
         if (!component || !component->enabled()) continue;
         switch (call) {
             case Call::Down:

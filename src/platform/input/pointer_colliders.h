@@ -33,7 +33,7 @@ public:
     uint32_t layerMask = 0xffffffffu;
 
     // The object pressed now, or null (none, or destroyed since the press).
-    GameObject* pressed() const { return pressed_.live(); }
+    GameObject* pressed() const { return pressed_.if_alive(); }
 
     // This frame's press, drag or release; the pointer-phase hook.
     void Route();

@@ -64,7 +64,7 @@ glm::ivec2 Canvas::screenSize() const {
 
 Camera* Canvas::camera() const {
     if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
-    if (Camera* own = worldCamera.live()) return own;
+    if (Camera* own = worldCamera.if_alive()) return own;
     Engine* engine = scene().engine();
     return engine ? Camera::MainOf(*engine) : nullptr;
 }
@@ -126,7 +126,7 @@ std::vector<Canvas*> Canvas::AllOf(Engine& engine) {
     CanvasList* list = ListOf(&engine, false);
     if (!list) return out;
     for (const Ref<Canvas>& ref : list->enabled) {
-        Canvas* canvas = ref.live();
+        Canvas* canvas = ref.if_alive();
         if (canvas && canvas->isActiveAndEnabled() && canvas->isRoot()) out.push_back(canvas);
     }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {

@@ -11,7 +11,7 @@ namespace hex {
 // behind it) exists and is shown: active itself and under active parents.
 template <class T>
 bool IsShown(const Ref<T>& ref) {
-    const T* target = ref.live();
+    const T* target = ref.if_alive();
     if (!target) return false;
     if constexpr (std::is_same_v<T, GameObject>) {
         return target->activeInHierarchy();

@@ -84,7 +84,7 @@ GameObject* UiEvents::pressed() const {
 }
 
 GameObject* UiEvents::LivePressed() const {
-    GameObject* object = pressed_.live();
+    GameObject* object = pressed_.if_alive();
     return object && object->activeInHierarchy() ? object : nullptr;
 }
 

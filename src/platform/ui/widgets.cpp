@@ -23,7 +23,7 @@ void HandlerList::Invoke() const {
     for (const Entry& entry : entries) {
         if (entry.fn) {
             entry.fn();
-        } else if (Component* target = entry.target.live()) {
+        } else if (Component* target = entry.target.if_alive()) {
             entry.method(*target);
         }
     }

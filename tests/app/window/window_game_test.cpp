@@ -113,15 +113,15 @@ protected:
 
     static MergeGamePlay& Merge() { return *MergeGamePlay::instance.get(); }
     static MergePositionController& Slot(int i) {
-        return *Merge().mergePosControllerList[static_cast<size_t>(i)].get();
+        return *Merge().mergePosControllerList[static_cast<size_t>(i)].even_if_destroyed();
     }
     // Two board positions holding equal items, or false.
     static bool FindPair(int* a, int* b) {
         const int slots = static_cast<int>(Merge().mergePosControllerList.size());
         for (int i = 0; i < slots; ++i) {
             for (int j = i + 1; j < slots; ++j) {
-                const ItemController* x = Slot(i).currentItemController.live();
-                const ItemController* y = Slot(j).currentItemController.live();
+                const ItemController* x = Slot(i).currentItemController.if_alive();
+                const ItemController* y = Slot(j).currentItemController.if_alive();
                 if (x && y && !x->isThisLastItem &&
                     Slot(i).currentElementID == Slot(j).currentElementID && x->ID == y->ID) {
                     *a = i;
@@ -165,7 +165,7 @@ TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
         const int from = 0;
         const int to = EmptySlot();
         ASSERT_GE(to, 0);
-        ItemController* item = Slot(from).currentItemController.live();
+        ItemController* item = Slot(from).currentItemController.if_alive();
         ASSERT_NE(item, nullptr);
         const int element = Slot(from).currentElementID;
         const int step = item->ID;
@@ -196,7 +196,7 @@ TEST_F(WindowGameTest, AHeldItemGoesHomeAfterEveryWindowFault) {
         EXPECT_FALSE(Merge().playerDragingItem);
         EXPECT_FALSE(item->isDraging);
         EXPECT_TRUE(Merge()._canHoldNewItem) << "the board still thinks an item is held";
-        EXPECT_EQ(Slot(from).currentItemController.live(), item);
+        EXPECT_EQ(Slot(from).currentItemController.if_alive(), item);
         EXPECT_EQ(Slot(from).currentElementID, element);
         EXPECT_EQ(item->ID, step);
         EXPECT_TRUE(Slot(to).isEmpty);
@@ -402,7 +402,7 @@ TEST_F(WindowGameTest, MergesWorkAcrossResizesEvenMidDrag) {
             Run("wait 3\n");  // new items come in as slots free up
             ASSERT_TRUE(FindPair(&a, &b)) << "no two equal items on the board";
         }
-        const int step = Slot(b).currentItemController.get()->ID;
+        const int step = Slot(b).currentItemController.even_if_destroyed()->ID;
         const int element = Slot(b).currentElementID;
         // Picked up at one size, the window changes under the finger, dropped at the other.
         Mouse(SDL_MOUSEBUTTONDOWN, SlotPoint(a));
@@ -418,8 +418,8 @@ TEST_F(WindowGameTest, MergesWorkAcrossResizesEvenMidDrag) {
         Mouse(SDL_MOUSEBUTTONUP, SlotPoint(b));
         Ticks(10);
         EXPECT_TRUE(Slot(a).isEmpty);
-        ASSERT_NE(Slot(b).currentItemController.live(), nullptr);
-        EXPECT_EQ(Slot(b).currentItemController.get()->ID, step + 1);
+        ASSERT_NE(Slot(b).currentItemController.if_alive(), nullptr);
+        EXPECT_EQ(Slot(b).currentItemController.even_if_destroyed()->ID, step + 1);
         EXPECT_EQ(Slot(b).currentElementID, element);
         EXPECT_FALSE(Merge().playerDragingItem);
     }

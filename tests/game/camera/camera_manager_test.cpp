@@ -95,7 +95,7 @@ TEST(CameraManagerTest, CreationSwitchesMultiTouchOffAndTheFirstFrameShowsTheMen
         glm::distance(world.camera->transform().position(), world.menu->transform().position()),
         0.0f, 1e-4f);
     EXPECT_EQ(world.camera->fieldOfView, world.manager->mainMenu_fov);
-    EXPECT_EQ(world.manager->currenCamParent.get(), world.menu);
+    EXPECT_EQ(world.manager->currenCamParent.even_if_destroyed(), world.menu);
     EXPECT_FALSE(world.manager->camInPos());
 }
 
@@ -134,7 +134,7 @@ TEST(CameraManagerTest, ArrivalAfterPointEightSecondsSetsCamInPosAndEnablesContr
     world.manager->MovingToNormalPlayCam(true);
     // The play anchor moves to the level's position at once, without clamping.
     EXPECT_EQ(world.anchor(), area);
-    EXPECT_EQ(world.manager->currenCamParent.get(), world.play);
+    EXPECT_EQ(world.manager->currenCamParent.even_if_destroyed(), world.play);
     // The flight starts a frame after the call and lasts 0.8 s (24 frames) from
     // there: not in place 24 frames after the call, in place one frame later.
     world.Frame(24);

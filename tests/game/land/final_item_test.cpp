@@ -20,7 +20,7 @@ protected:
     std::vector<TileInformation*> LitTiles() {
         std::vector<TileInformation*> lit;
         for (const auto& tile : world.tiles) {
-            if (LandWorld::Lit(*tile)) lit.push_back(tile.get());
+            if (LandWorld::Lit(*tile)) lit.push_back(tile.even_if_destroyed());
         }
         return lit;
     }
@@ -31,7 +31,7 @@ protected:
 TEST_F(FinalItemTest, HoveringShowsTheFinalItemAndLightsTheTargetAndItsRing) {
     TileInformation& target = Centre();
     world.game->CreateFinalItem(kTrees, target);
-    GameObject* finalItem = world.game->_currentFinalObject.live();
+    GameObject* finalItem = world.game->_currentFinalObject.if_alive();
     ASSERT_NE(finalItem, nullptr);
     EXPECT_EQ(finalItem->GetComponent<TileInformation>()->type, TileType::Trees);
     EXPECT_NE(finalItem->GetComponent<FinalItemController>(), nullptr);
@@ -188,7 +188,8 @@ TEST_F(FinalItemTest, ConfirmChangesTheTargetAtOnceAndSpreadsNearestFirst) {
     EXPECT_EQ(world.game->_currentTileTypeToChangeLand, TileType::NONE);
     EXPECT_TRUE(world.game->canDragItems);
     EXPECT_FALSE(world.game->_currentFinalObject);
-    EXPECT_EQ(world.game->currentConfirmedTileInfoTransform.get(), &target.gameObject());
+    EXPECT_EQ(world.game->currentConfirmedTileInfoTransform.even_if_destroyed(),
+              &target.gameObject());
     EXPECT_EQ(world.PlaysOf("confirm"), 1);
     EXPECT_EQ(world.HapticsOf(HapticPreset::MediumImpact), 1);
     EXPECT_TRUE(LitTiles().empty());
@@ -198,13 +199,15 @@ TEST_F(FinalItemTest, ConfirmChangesTheTargetAtOnceAndSpreadsNearestFirst) {
     std::map<const TileInformation*, int> reached;
     std::map<const TileInformation*, const GameObject*> oldLook;
     for (const auto& tile : ring)
-        oldLook[tile.get()] = &tile->transform().GetChild(0)->gameObject();
+        oldLook[tile.even_if_destroyed()] = &tile->transform().GetChild(0)->gameObject();
     for (int frame = 1; frame <= 60; ++frame) {
         world.Frame();
         for (const auto& tile : ring) {
             const GameObject* first = &tile->transform().GetChild(0)->gameObject();
-            const bool moved = first != oldLook[tile.get()] || tile->transform().childCount() > 1;
-            if (moved && !reached.count(tile.get())) reached[tile.get()] = frame;
+            const bool moved =
+                first != oldLook[tile.even_if_destroyed()] || tile->transform().childCount() > 1;
+            if (moved && !reached.count(tile.even_if_destroyed()))
+                reached[tile.even_if_destroyed()] = frame;
         }
     }
     ASSERT_EQ(reached.size(), ring.size());
@@ -214,7 +217,7 @@ TEST_F(FinalItemTest, ConfirmChangesTheTargetAtOnceAndSpreadsNearestFirst) {
             const float da = glm::distance(a->transform().position(), centre);
             const float db = glm::distance(b->transform().position(), centre);
             if (da + 0.5f < db) {
-                EXPECT_LT(reached[a.get()], reached[b.get()]);
+                EXPECT_LT(reached[a.even_if_destroyed()], reached[b.even_if_destroyed()]);
             }
         }
     }

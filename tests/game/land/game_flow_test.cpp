@@ -91,7 +91,7 @@ struct GameWorld {
                 }
                 if (nearWater) continue;
             }
-            return tile.get();
+            return tile.even_if_destroyed();
         }
         return nullptr;
     }
@@ -165,7 +165,7 @@ TEST(GameFlowTest, RejectRestoresTheLookAndReturnsTheItemWithItsPopIn) {
     ASSERT_TRUE(world.ButtonNamed("OnClickRejectChangeLand").Click());
     EXPECT_EQ(LandWorld::Visual(*target)->gameObject().name, lookBefore);
     EXPECT_FALSE(world.game()._currentFinalObject);
-    ItemController* back = slot.currentItemController.live();
+    ItemController* back = slot.currentItemController.if_alive();
     ASSERT_NE(back, nullptr);
     EXPECT_NE(back, &item);
     EXPECT_EQ(back->ID, itemID);

@@ -40,7 +40,8 @@ struct Loaded : BoardWorld {
     }
     std::vector<TileInformation*> Stage() {
         std::vector<TileInformation*> out;
-        for (const Ref<TileInformation>& tile : level().landsInStage) out.push_back(tile.get());
+        for (const Ref<TileInformation>& tile : level().landsInStage)
+            out.push_back(tile.even_if_destroyed());
         return out;
     }
     bool Logged(const std::string& line) {

@@ -177,7 +177,7 @@ public:
         return *merge->mergePosControllerList.at(static_cast<size_t>(i));
     }
     // The live item resting in a slot, or null.
-    ItemController* ItemIn(int i) { return Slot(i).currentItemController.live(); }
+    ItemController* ItemIn(int i) { return Slot(i).currentItemController.if_alive(); }
     // Live items under both holders.
     int LiveItems() {
         int count = 0;

@@ -32,7 +32,8 @@ struct LandDrag : BoardWorld {
         for (const glm::vec2& point : path) {
             input().FeedPointerMove(point);
             Step();
-            if (item->alive() && item->currentTileInfo) shownOver = item->currentTileInfo.get();
+            if (item->alive() && item->currentTileInfo)
+                shownOver = item->currentTileInfo.even_if_destroyed();
         }
         input().FeedPointerUp(path.back());
         Step();
@@ -67,11 +68,13 @@ TEST(LastItem, ReleasedAfterShowingItsFinalItemItOpensTheLandChoice) {
         world.DragThrough(path);
 
         if (c.shownOver >= 0) {
-            EXPECT_EQ(world.shownOver, world.merge->tiles()[static_cast<size_t>(c.shownOver)].get())
+            EXPECT_EQ(world.shownOver,
+                      world.merge->tiles()[static_cast<size_t>(c.shownOver)].even_if_destroyed())
                 << c.what;
             EXPECT_FALSE(world.item) << c.what << ": the land choice took the item";
             EXPECT_FALSE(world.merge->canDragItems) << c.what;
-            EXPECT_EQ(world.merge->_currenTileInfoToChangeLand.get(), world.shownOver) << c.what;
+            EXPECT_EQ(world.merge->_currenTileInfoToChangeLand.even_if_destroyed(), world.shownOver)
+                << c.what;
         } else {
             EXPECT_EQ(world.shownOver, nullptr) << c.what;
             ASSERT_TRUE(world.item) << c.what;

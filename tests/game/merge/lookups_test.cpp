@@ -45,7 +45,7 @@ TEST(Lookups, ElementsAndItemsAnswerWithTheirLastMatch) {
     EXPECT_EQ(first->ID, 0);
     trees.itemsList.push_back(trees.itemsList[0]);
     trees.itemsList.push_back(trees.itemsList[1]);
-    EXPECT_EQ(m.GetItemController(1, kTrees), trees.itemsList.back().get());
+    EXPECT_EQ(m.GetItemController(1, kTrees), trees.itemsList.back().even_if_destroyed());
     EXPECT_EQ(m.GetItemController(3, kTrees), nullptr);
     EXPECT_EQ(m.GetItemController(0, 42), nullptr);
 }

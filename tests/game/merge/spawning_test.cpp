@@ -173,7 +173,8 @@ TEST(Spawning, FillsRunningSideBySideNeverPutTwoItemsInOneSlot) {
         for (int i = 0; i < 10; ++i) {
             ASSERT_NE(board.ItemIn(i), nullptr) << i;
             EXPECT_FALSE(board.Slot(i).isEmpty);
-            EXPECT_EQ(board.ItemIn(i)->currentPositionController.get(), &board.Slot(i));
+            EXPECT_EQ(board.ItemIn(i)->currentPositionController.even_if_destroyed(),
+                      &board.Slot(i));
             distinct.insert(board.ItemIn(i));
         }
         EXPECT_EQ(distinct.size(), 10u);

@@ -68,7 +68,7 @@ TEST_F(InstanceSlotTest, ADestroyedHolderReadsAsEmptyAndTheNextOneTakesTheSlot) 
     EXPECT_FALSE(Persistent::instance);
     EXPECT_EQ(Persistent::instance.get(), nullptr);
     // The reference still names the destroyed object's memory, which stays readable.
-    EXPECT_EQ(Persistent::instance.ref().get(), keeper);
+    EXPECT_EQ(Persistent::instance.ref().even_if_destroyed(), keeper);
 
     Persistent& next = engine->scene().CreateObject("again").AddComponent<Persistent>();
     EXPECT_TRUE(next.took);

@@ -91,13 +91,13 @@ TEST(TileInformation, TheAddedPrismIsAKinematicTriggerThatRaysAndDetectorsMeet) 
     ASSERT_TRUE(tile.meshCollider());
     EXPECT_TRUE(tile.rb()->isKinematic);
     EXPECT_TRUE(tile.meshCollider()->isTrigger);
-    EXPECT_EQ(tile.meshCollider()->attachedRigidbody(), tile.rb().get());
+    EXPECT_EQ(tile.meshCollider()->attachedRigidbody(), tile.rb().even_if_destroyed());
     EXPECT_EQ(physics.colliderCount(), 1u);
 
     RaycastHit hit;
     ASSERT_TRUE(
         physics.Raycast({3.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
-    EXPECT_EQ(hit.collider, tile.meshCollider().get());
+    EXPECT_EQ(hit.collider, tile.meshCollider().even_if_destroyed());
     EXPECT_FALSE(
         physics.Raycast({4.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, kAllLayers, &hit));
 }

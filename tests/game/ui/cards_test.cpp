@@ -134,7 +134,7 @@ TEST(Upgrades, TheConfirmRaisesTheLevelAndChargesThePriceUpToTheMaximum) {
     ui.OnClickConfirmUpgrade();
     ui.OnClickElementCardUpgrade(rig.Card(kWaterCard));
     EXPECT_EQ(merge.GetElementLevel(TileType::Trees), 0);
-    EXPECT_EQ(ui.currentUpgradeElement().get(), &rig.Card(kTreesCard));
+    EXPECT_EQ(ui.currentUpgradeElement().even_if_destroyed(), &rig.Card(kTreesCard));
     rig.Seconds(0.25);
     EXPECT_FLOAT_EQ(ui.confirmUpgradePanel->anchoredPosition().y, 460.0f);
     EXPECT_TRUE(ui.canPressConfirm());
@@ -167,7 +167,7 @@ TEST(Upgrades, TheConfirmRaisesTheLevelAndChargesThePriceUpToTheMaximum) {
 
     ui.OnClickExitConfirmUpgrade();
     EXPECT_FALSE(ui.exitConfirmUpgradePanelButton->interactable);
-    EXPECT_EQ(ui.currentUpgradeElement().get(), nullptr);
+    EXPECT_EQ(ui.currentUpgradeElement().even_if_destroyed(), nullptr);
     ui.OnClickConfirmUpgrade();  // during the closing slide: no card is held
     EXPECT_EQ(GamePreferences::GetGameCoins(), 950);
     rig.Seconds(0.3);
@@ -193,7 +193,7 @@ TEST(Upgrades, TheFirstUpgradeIsGuidedToTheTreesCard) {
     rig.Seconds(0.6);
     ui.OnClickExitConfirmUpgrade();  // ignored until the guided upgrade is done
     EXPECT_TRUE(ui.confirmUpgradePanel->gameObject().activeSelf());
-    EXPECT_NE(ui.currentUpgradeElement().get(), nullptr);
+    EXPECT_NE(ui.currentUpgradeElement().even_if_destroyed(), nullptr);
     // and it shows so: the exit is disabled while the guide holds the panel.
     EXPECT_FALSE(ui.exitConfirmUpgradePanelButton->interactable);
 

@@ -17,7 +17,7 @@ namespace {
 template <class T>
 GameObject* ObjectOf(const Ref<T>& ref) {
     if constexpr (std::is_same_v<T, GameObject>) {
-        return ref.get();
+        return ref.even_if_destroyed();
     } else {
         return ref ? &ref->gameObject() : nullptr;
     }

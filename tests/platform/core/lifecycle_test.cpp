@@ -108,11 +108,11 @@ TEST_F(LifecycleTest, DestroyedReferenceTestsFalseButFieldsStayReadable) {
     engine.scene().Destroy(o);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(objectRef);
-    ASSERT_NE(ref.get(), nullptr);
+    ASSERT_NE(ref.even_if_destroyed(), nullptr);
     EXPECT_EQ(ref->value, 42);
     EXPECT_EQ(engine.scene().Find("item"), nullptr);
     engine.scene().Unload();
-    EXPECT_EQ(ref.get(), nullptr);  // memory released with the scene: never dangles
+    EXPECT_EQ(ref.even_if_destroyed(), nullptr);  // memory released with the scene: never dangles
 }
 
 TEST_F(LifecycleTest, DestroyRemovesChildrenAtOnce) {
@@ -198,7 +198,7 @@ TEST(FrameOrderTest, ASceneLoadRebuildsEverythingButSurvivors) {
     engine.Step(1.0 / 30);
     EXPECT_EQ(builds, 2);
     EXPECT_FALSE(oldLevel);
-    EXPECT_EQ(oldLevel.get(), nullptr);
+    EXPECT_EQ(oldLevel.even_if_destroyed(), nullptr);
     EXPECT_TRUE(keeper.alive());
     EXPECT_EQ(engine.scene().Find("keeper"), &keeper);
     EXPECT_NE(engine.scene().Find("level"), nullptr);

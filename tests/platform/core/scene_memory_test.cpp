@@ -102,7 +102,7 @@ TEST(SceneMemoryTest, ObjectsAndComponentsEndWithTheirSceneAndSurvivorsStay) {
 
     scene.Unload();
     EXPECT_EQ(gEnded, 3001);
-    for (const Ref<GameObject>& ref : made) ASSERT_EQ(ref.get(), nullptr);
+    for (const Ref<GameObject>& ref : made) ASSERT_EQ(ref.even_if_destroyed(), nullptr);
     ASSERT_TRUE(keeper.alive());
     EXPECT_EQ(keeper.GetComponent<Mixed>()->text, "kept");
     EXPECT_EQ(scene.Find("keeper"), &keeper);
@@ -170,7 +170,7 @@ TEST(SceneMemoryTest, AReferenceOutlivesItsEngine) {
         EXPECT_TRUE(object);
     }
     EXPECT_FALSE(object);
-    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(object.even_if_destroyed(), nullptr);
 }
 
 }  // namespace

@@ -76,19 +76,21 @@ TEST_F(TemplateTest, CopiesPointTheirInternalReferencesIntoTheCopy) {
         ASSERT_EQ(c->transform().childCount(), 1u);
         GameObject& ownShape = c->transform().GetChild(0)->gameObject();
         GameObject& ownDetail = ownShape.transform().GetChild(0)->gameObject();
-        EXPECT_EQ(item->shape.get(), &ownShape);
+        EXPECT_EQ(item->shape.even_if_destroyed(), &ownShape);
         EXPECT_TRUE(item->shape);
         ASSERT_EQ(item->parts.size(), 3u);
-        EXPECT_EQ(item->parts[0].get(), &ownShape);
-        EXPECT_EQ(item->parts[1].get(), &ownDetail);
-        EXPECT_EQ(item->parts[2].get(), &board) << "a reference out of the tree stays";
-        EXPECT_EQ(item->shapeComponent.get(), ownShape.GetComponent<Shape>());
+        EXPECT_EQ(item->parts[0].even_if_destroyed(), &ownShape);
+        EXPECT_EQ(item->parts[1].even_if_destroyed(), &ownDetail);
+        EXPECT_EQ(item->parts[2].even_if_destroyed(), &board)
+            << "a reference out of the tree stays";
+        EXPECT_EQ(item->shapeComponent.even_if_destroyed(), ownShape.GetComponent<Shape>());
         EXPECT_EQ(item->shapeComponent->type, 4);
-        EXPECT_EQ(item->outside.get(), &board);
+        EXPECT_EQ(item->outside.even_if_destroyed(), &board);
     }
     // The template itself is untouched.
     const Item* original = itemTemplate.GetComponent<Item>();
-    EXPECT_EQ(original->shape.get(), &itemTemplate.transform().GetChild(0)->gameObject());
+    EXPECT_EQ(original->shape.even_if_destroyed(),
+              &itemTemplate.transform().GetChild(0)->gameObject());
 
     // The copy's references follow the copy's own objects, not the template's.
     GameObject& ownShape = copy.transform().GetChild(0)->gameObject();
@@ -184,12 +186,12 @@ TEST_F(TemplateTest, SceneLoadRebuildsTheSceneWhileSurvivorsCarryOn) {
         EXPECT_FALSE(gone->alive());
         EXPECT_FALSE(gone->readable()) << "an unloaded object reads as null";
     }
-    EXPECT_EQ(oldBoard.get(), nullptr);
+    EXPECT_EQ(oldBoard.even_if_destroyed(), nullptr);
 
     GameObject* newBoard = scene.Find("board");
     ASSERT_NE(newBoard, nullptr);
     ASSERT_NE(builtTemplate, nullptr);
-    EXPECT_EQ(builtTemplate->GetComponent<Item>()->shape.get(),
+    EXPECT_EQ(builtTemplate->GetComponent<Item>()->shape.even_if_destroyed(),
               &builtTemplate->transform().GetChild(0)->gameObject())
         << "templates are built again too";
     EXPECT_TRUE(music.alive());
