@@ -303,6 +303,10 @@ Component& GameObject::AttachComponent(ComponentPtr component, Component::Cloner
     c.cloner_ = cloner;
     c.updates_ = updates;
     c.inFrame_ = activeInHierarchy_;
+    // Most objects carry a few components: the first block holds four, so the
+    // second to fourth (a hexagon's body and collider) do not move the list.
+    if (components_.size() == components_.capacity())
+        components_.reserve(std::max<size_t>(4, 2 * components_.capacity()));
     components_.push_back(std::move(component));
     if (inScene_ && alive()) {
         if (updates) scene_->updaters_.push_back(&c);

@@ -235,7 +235,9 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         context.Map(from, to, to->life_);
         pairs.push_back({from, to});
         to->transform_.children_.reserve(from->transform_.children().size());
-        to->components_.reserve(from->components_.size());
+        // At least the first block that AttachComponent would make, so that a
+        // component or two added to the copy later do not move the list.
+        to->components_.reserve(std::max<size_t>(4, from->components_.size()));
         for (GameObject* child : from->transform_.children()) {
             GameObject& copy = NewObject(child->name);
             copy.transform_.parent_ = to;

@@ -145,7 +145,10 @@ void Physics::BodyChanged(GameObject& root) {
     ++bodyEpoch_;
     // The colliders below the body may now pair differently: they meet their
     // neighbours again (the body is looked up when they are placed).
-    std::vector<GameObject*> stack{&root};
+    // The walk runs no hooks, so one kept list serves every call.
+    std::vector<GameObject*>& stack = bodyWalk_;
+    stack.clear();
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();

@@ -153,6 +153,7 @@ private:
     std::vector<uint32_t> planeIds_;  // every live 2D proxy
     std::unordered_map<uint64_t, Pair> pairs_;
     std::vector<uint32_t> dirty_;
+    std::vector<GameObject*> bodyWalk_;  // BodyChanged's walk, kept between calls
     std::vector<uint32_t> moved_;
     uint32_t stamp_ = 0;
     size_t liveCount_ = 0;
