@@ -20,7 +20,7 @@ ctest --test-dir "$here/build" -j"$jobs" --output-on-failure --timeout 600
 echo "== the browser build: engine tests as WebAssembly under node, the game in headless Chromium"
 "$here/scripts/web.sh" --build-only
 ctest --test-dir "$here/build-web" -j"$jobs" --output-on-failure --timeout 600
-(cd "$here/tests/web" && node --test --test-reporter=spec browser_test.mjs)
+(cd "$here/tests/web" && node --test --test-reporter=tap browser_test.mjs)
 
 if [ "$quick" -eq 0 ]; then
   echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
