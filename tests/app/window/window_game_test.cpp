@@ -82,16 +82,22 @@ protected:
         return veil && veil->activeInHierarchy();
     }
 
-    // Where a board position shows in the window, in window points.
-    glm::vec2 SlotPoint(int slot) {
+    // Where a runner target is on the canvas, as the runner finds it.
+    glm::vec2 CanvasPointOf(const Target& target) {
         std::ostringstream out;
         Runner runner(game_.host(), out);
-        Target target;
-        target.kind = Target::Kind::Slot;
-        target.id = slot;
         glm::vec2 canvas{0.0f};
         std::string why;
         EXPECT_TRUE(runner.Resolve(target, &canvas, &why)) << why;
+        return canvas;
+    }
+
+    // Where a board position shows in the window, in window points.
+    glm::vec2 SlotPoint(int slot) {
+        Target target;
+        target.kind = Target::Kind::Slot;
+        target.id = slot;
+        const glm::vec2 canvas = CanvasPointOf(target);
         SdlWindow& w = game_.window();
         return CanvasToWindow(canvas, w.windowSize(), w.drawableSize(), w.canvas());
     }
@@ -238,14 +244,10 @@ TEST_F(WindowGameTest, ControlStatesAndTheHeldPlayButtonInPictures) {
     };
     // The drawn colour at the centre of a named element.
     auto colorAt = [&](const std::string& name) {
-        std::ostringstream out;
-        Runner runner(game_.host(), out);
         Target target;
         target.kind = Target::Kind::Ui;
         target.name = name;
-        glm::vec2 canvas{0.0f};
-        std::string why;
-        EXPECT_TRUE(runner.Resolve(target, &canvas, &why)) << why;
+        const glm::vec2 canvas = CanvasPointOf(target);
         std::vector<uint8_t> rgba;
         EXPECT_TRUE(game_.renderer().ReadPixels(&rgba));
         const int w = game_.renderer().lastWidth(), h = game_.renderer().lastHeight();
