@@ -341,6 +341,9 @@ void BuildBoardPanel(SceneContext& context) {
 
 // ---- The arrow over the area ----
 
+// A marker, not a thing on the land: it floats high over the area, where the
+// sun would throw its shadow onto other hexagons, a dark blot with no caster
+// beside it, so it casts none.
 GameObject& BuildArrow(Scene& scene) {
     GameObject& root = scene.CreateTemplate("ArrowAboveArea");
     const glm::vec4 color = MeshRenderer::FromSrgb(kAccent);
@@ -350,12 +353,14 @@ GameObject& BuildArrow(Scene& scene) {
     MeshRenderer& cone = head.AddComponent<MeshRenderer>();
     cone.mesh = MeshKind::Cone;
     cone.color = color;
+    cone.castShadow = false;
     GameObject& shaft = scene.CreateObject("shaft", &root.transform());
     shaft.transform().SetLocalPosition(glm::vec3(0.0f, 1.4f, 0.0f));
     shaft.transform().SetLocalScale(glm::vec3(0.45f, 1.6f, 0.45f));
     MeshRenderer& cylinder = shaft.AddComponent<MeshRenderer>();
     cylinder.mesh = MeshKind::Cylinder;
     cylinder.color = color;
+    cylinder.castShadow = false;
     return root;
 }
 
