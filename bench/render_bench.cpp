@@ -9,13 +9,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "game/content/sprite_art.h"
 #include "offscreen_main.h"
 #include "platform/backends/sdl/sdl_window.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/scene3d/mesh_renderer.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 #include "render/draw_list.h"
 #include "render/renderer.h"
@@ -174,6 +174,7 @@ void BM_SmallMapWithProps(benchmark::State& state) {
     Engine engine;
     Camera(engine.scene(), 17.0f, 55.0f);
     Map(engine.scene(), 150, 4);
+    sprite_art::AddTo(engine.Install<SpriteLibrary>());
     Panel(engine.scene());
     RunFrames(state, engine);
 }

@@ -99,10 +99,18 @@ void UiPass::AddTriangle(const Vertex (&corners)[3], int page) {
     runs_.back().second += 3;
 }
 
-void UiPass::AddImage(const UiDrawItem& item, const glm::mat4& toClip, SpriteLibrary& library) {
+void UiPass::AddImage(const UiDrawItem& item, const glm::mat4& toClip,
+                      const SpriteLibrary* library) {
     const auto& image = static_cast<const Image&>(*item.graphic);
     std::shared_ptr<const Sprite> sprite;
-    if (!image.sprite.empty()) sprite = library.Get(image.sprite);
+    if (!image.sprite.empty()) {
+        if (library) {
+            sprite = library->Get(image.sprite);
+        } else if (!reportedNoLibrary_) {
+            Log::Write("Renderer: the engine has no sprite library; images are drawn plain");
+            reportedNoLibrary_ = true;
+        }
+    }
     const AtlasRegion* region = sprite ? atlas_.SpriteRegion(sprite) : &atlas_.white();
     if (!region) region = &atlas_.white();
     const std::vector<UiVertex> mesh = BuildImageMesh(image, item.rect, sprite.get());
@@ -173,11 +181,7 @@ int UiPass::Draw(Engine& engine, int frameWidth, int frameHeight) {
     runs_.clear();
     const std::vector<UiDrawItem> items = CollectUiDrawList(engine);
     if (items.empty()) return 0;
-    SpriteLibrary* library = engine.Find<SpriteLibrary>();
-    if (!library) {
-        if (!ownSprites_) ownSprites_ = std::make_unique<SpriteLibrary>();
-        library = ownSprites_.get();
-    }
+    const SpriteLibrary* library = engine.Find<SpriteLibrary>();
     const float aspect = static_cast<float>(frameWidth) / static_cast<float>(frameHeight);
     for (const UiDrawItem& item : items) {
         if (item.color.a <= 0.0f) continue;
@@ -192,7 +196,7 @@ int UiPass::Draw(Engine& engine, int frameWidth, int frameHeight) {
             toClip = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
         }
         if (dynamic_cast<const Image*>(item.graphic)) {
-            AddImage(item, toClip, *library);
+            AddImage(item, toClip, library);
         } else if (dynamic_cast<const Text*>(item.graphic)) {
             AddText(item, toClip);
         }

@@ -42,20 +42,21 @@ private:
         glm::vec4 color;
         float field;  // 1: the texel's alpha is a glyph's distance field
     };
-    void AddImage(const UiDrawItem& item, const glm::mat4& toClip, SpriteLibrary& library);
+    // An image with a sprite the library lacks (or with no library) is drawn plain.
+    void AddImage(const UiDrawItem& item, const glm::mat4& toClip, const SpriteLibrary* library);
     void AddText(const UiDrawItem& item, const glm::mat4& toClip);
     void AddTriangle(const Vertex (&corners)[3], int page);
 
     Font regular_;
     Font bold_;
     UiAtlas atlas_;
-    std::unique_ptr<SpriteLibrary> ownSprites_;  // when the engine has no library
     ShaderProgram program_;
     GLuint array_ = 0;
     GLuint buffer_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<std::pair<int, size_t>> runs_;  // atlas page and vertex count, in order
     bool reportedBadAlignment_ = false;
+    bool reportedNoLibrary_ = false;
 };
 
 }  // namespace hex

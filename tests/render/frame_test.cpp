@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/fx/outline.h"
 #include "platform/fx/particles.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/sprite_raster.h"
 #include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 #include "render/image_file.h"
@@ -64,19 +67,64 @@ GameObject& AddElement(Scene& scene, Transform& parent, glm::vec2 anchor, glm::v
     return o;
 }
 
+// The pictures of the small interface, drawn with the engine's primitives: a
+// rounded panel and a soft shadow (both sliced) and a coin.
+void AddSmallUiSprites(SpriteLibrary& library) {
+    const glm::vec2 mid(0.5f);
+    library.Add(std::make_shared<Sprite>("panel", 96, 96, glm::vec4(33.0f), [mid](int w, int h) {
+        raster::Raster r(w, h);
+        r.Paint([mid](glm::vec2 p) { return raster::Box(p, mid, glm::vec2(0.5f), 0.32f); },
+                glm::vec4(1.0f));
+        return r.ToRgba8();
+    }));
+    library.Add(std::make_shared<Sprite>("shadow", 128, 128, glm::vec4(47.0f), [mid](int w, int h) {
+        constexpr float kBlur = 0.2f;
+        raster::Raster r(w, h);
+        r.PaintCoverage(
+            [mid](glm::vec2 p) {
+                const float d = raster::Box(p, mid, glm::vec2(0.5f - kBlur), 0.15f);
+                const float t = std::clamp(d / kBlur, 0.0f, 1.0f);
+                return 0.55f * (1.0f - t * t * (3.0f - 2.0f * t));
+            },
+            {0.0f, 0.0f, 0.0f, 1.0f});
+        return r.ToRgba8();
+    }));
+    library.Add(std::make_shared<Sprite>("coin", 128, 128, glm::vec4(0.0f), [mid](int w, int h) {
+        auto rgb = [](unsigned c) {
+            return glm::vec4(static_cast<float>((c >> 16) & 0xffu) / 255.0f,
+                             static_cast<float>((c >> 8) & 0xffu) / 255.0f,
+                             static_cast<float>(c & 0xffu) / 255.0f, 1.0f);
+        };
+        std::vector<glm::vec2> star;
+        for (int i = 0; i < 10; ++i) {
+            const float angle =
+                0.5f * 3.14159265358979f + static_cast<float>(i) * 3.14159265358979f / 5.0f;
+            star.push_back(glm::vec2(0.5f, 0.49f) +
+                           (i % 2 == 0 ? 0.22f : 0.09f) *
+                               glm::vec2(std::cos(angle), std::sin(angle)));
+        }
+        raster::Raster r(w, h);
+        r.Paint([mid](glm::vec2 p) { return raster::Circle(p, mid, 0.47f); }, rgb(0xFFA000));
+        r.Paint([mid](glm::vec2 p) { return raster::Circle(p, mid, 0.38f); }, rgb(0xFFC107));
+        r.Paint([&star](glm::vec2 p) { return raster::Polygon(p, star); }, rgb(0xFFE082));
+        return r.ToRgba8();
+    }));
+}
+
 // Over the scene: a panel with a soft shadow and a title, a coin counter, and
 // a progress bar filled to 60 %.
 void BuildSmallUi(Engine& engine) {
+    AddSmallUiSprites(engine.Install<SpriteLibrary>());
     Scene& scene = engine.scene();
     Transform& root = CreateCanvas(scene, "Canvas").transform();
     const glm::vec2 top{0.5f, 1.0f};
     Image& shadow = AddElement(scene, root, top, {0, -250}, {760, 260}).AddComponent<Image>();
-    shadow.sprite = sprite_names::kShadow;
+    shadow.sprite = "shadow";
     shadow.type = ImageType::Sliced;
     shadow.color = UiColor(0x000000, 0.35f);
     GameObject& panel = AddElement(scene, root, top, {0, -240}, {720, 220});
     Image& panelImage = panel.AddComponent<Image>();
-    panelImage.sprite = sprite_names::kRoundedRect;
+    panelImage.sprite = "panel";
     panelImage.type = ImageType::Sliced;
     panelImage.color = UiColor(0xFFFFFF, 0.95f);
     Text& title =
@@ -92,7 +140,7 @@ void BuildSmallUi(Engine& engine) {
     bar.SetFillAmount(0.6f);
     Image& coin =
         AddElement(scene, root, {0.0f, 1.0f}, {90, -90}, {100, 100}).AddComponent<Image>();
-    coin.sprite = sprite_names::kCoin;
+    coin.sprite = "coin";
     Text& coins =
         AddElement(scene, root, {0.0f, 1.0f}, {260, -90}, {220, 100}).AddComponent<Text>();
     coins.text = "1.5K";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/content/scene_context.h"
+#include "game/content/sprite_art.h"
 #include "game/level/level_generator.h"
 #include "game/level/level_info.h"
 #include "game/merge/item_controller.h"
@@ -21,7 +22,6 @@
 #include "platform/physics/collider2d.h"
 #include "platform/scene3d/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 
 namespace hex::content {

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "game/content/sprite_art.h"
 #include "game/format/json_reader.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::content {
 namespace {
@@ -227,7 +227,7 @@ bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
             }
         }
     }
-    const std::vector<std::string>& sprites = SpriteLibrary::BuiltInNames();
+    const std::vector<std::string>& sprites = sprite_art::Names();
     auto isSprite = [&sprites](const std::string& name) {
         return std::find(sprites.begin(), sprites.end(), name) != sprites.end();
     };

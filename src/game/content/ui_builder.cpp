@@ -7,12 +7,12 @@
 
 #include "game/camera/camera_manager.h"
 #include "game/content/scene_context.h"
+#include "game/content/sprite_art.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_parts.h"
 #include "game/merge/merge_game_play.h"
 #include "game/ui/ui_controller.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::content {
 

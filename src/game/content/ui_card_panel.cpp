@@ -5,13 +5,13 @@
 #include <string>
 
 #include "game/content/particle_presets.h"
+#include "game/content/sprite_art.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_parts.h"
 #include "game/model/tile_type.h"
 #include "game/ui/ui_controller.h"
 #include "game/ui/upgrade_element_button.h"
 #include "platform/fx/particles.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::content {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "game/content/sprite_art.h"
 #include "game/services/sound_manager.h"
 #include "game/ui/ui_controller.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::content::ui_kit {
 

@@ -86,9 +86,10 @@ struct ElementLook {
 };
 ElementLook LookOf(const LooksDef& looks, TileType tileType);
 
-// Registers the game's composed sprites (card backgrounds by level, upgrade
-// pictures by element and level, the restart arrow) with the engine's sprite
-// library, installing the library if the engine has none yet.
+// Registers the game's pictures (sprite_art) and its composed sprites (card
+// backgrounds by level, upgrade pictures by element and level, the restart
+// arrow) with the engine's sprite library, installing the library if the
+// engine has none yet. Pictures the library already holds stay as they are.
 void AddGameSprites(Engine& engine, const LooksDef& looks, const std::vector<TileType>& tileTypes);
 // The card background sprite for an element level.
 std::string CardBackgroundSprite(int level);

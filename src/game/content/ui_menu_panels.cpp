@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "game/content/sprite_art.h"
 #include "game/content/ui_kit.h"
 #include "game/content/ui_parts.h"
 #include "game/services/show_fps.h"
 #include "game/ui/ui_controller.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::content {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/content/sprite_art.h"
 #include "game/content/ui_kit.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::content::ui_kit {
 
@@ -58,8 +58,8 @@ void Over(std::vector<uint8_t>& dst, int dw, int dh, const Sprite& src, int x0, 
 }
 
 std::shared_ptr<Sprite> CardBackground(int level) {
-    std::shared_ptr<const Sprite> base = SpriteLibrary::MakeBuiltIn(
-        sn::kRoundedRect, SpriteLibrary::DefaultHeight(sn::kRoundedRect));
+    std::shared_ptr<const Sprite> base =
+        sprite_art::Make(sn::kRoundedRect, sprite_art::DefaultHeight(sn::kRoundedRect));
     const glm::vec3 tint = Rgb(kCardTints[level]);
     return std::make_shared<Sprite>(CardBackgroundSprite(level), base->width(), base->height(),
                                     base->border(), [base, tint](int w, int h) {
@@ -79,10 +79,10 @@ std::shared_ptr<Sprite> UpgradePicture(const LooksDef& looks, TileType tileType,
         [silhouette, tint, dots](int w, int h) {
             std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 0);
             const int shapeHeight = h * 11 / 16;
-            std::shared_ptr<Sprite> shape = SpriteLibrary::MakeBuiltIn(silhouette, shapeHeight);
+            std::shared_ptr<Sprite> shape = sprite_art::Make(silhouette, shapeHeight);
             if (shape)
                 Over(out, w, h, *shape, (w - shape->width()) / 2, h - shapeHeight - h / 16, tint);
-            std::shared_ptr<Sprite> marks = SpriteLibrary::MakeBuiltIn(dots, h / 6);
+            std::shared_ptr<Sprite> marks = sprite_art::Make(dots, h / 6);
             if (marks) Over(out, w, h, *marks, (w - marks->width()) / 2, h / 32, Rgb(kAccent));
             return out;
         });
@@ -153,6 +153,7 @@ std::string UpgradePictureSprite(TileType tileType, int level) {
 void AddGameSprites(Engine& engine, const LooksDef& looks, const std::vector<TileType>& tileTypes) {
     SpriteLibrary* library = engine.Find<SpriteLibrary>();
     if (!library) library = &engine.Install<SpriteLibrary>();
+    sprite_art::AddTo(*library);
     for (int level = 0; level <= kMaxLevel; ++level) AddIfMissing(*library, CardBackground(level));
     for (const TileType tileType : tileTypes) {
         for (int level = 0; level <= kMaxLevel; ++level) {

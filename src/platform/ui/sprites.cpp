@@ -1,21 +1,10 @@
 #include "platform/ui/sprites.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/ui/sprite_shapes.h"
 
 namespace hex {
-namespace {
-
-const sprite_shapes::BuiltIn* FindBuiltIn(const std::string& name) {
-    for (const auto& entry : sprite_shapes::Table()) {
-        if (name == entry.name) return &entry;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 Sprite::Sprite(std::string name, int width, int height, glm::vec4 border, Painter painter)
     : name_(std::move(name)),
@@ -38,12 +27,6 @@ const std::vector<uint8_t>& Sprite::pixels() const {
     return pixels_;
 }
 
-SpriteLibrary::SpriteLibrary() {
-    for (const auto& entry : sprite_shapes::Table()) {
-        Add(MakeBuiltIn(entry.name, entry.defaultHeight));
-    }
-}
-
 std::shared_ptr<const Sprite> SpriteLibrary::Get(const std::string& name) const {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
@@ -61,30 +44,6 @@ std::vector<std::string> SpriteLibrary::Names() const {
 void SpriteLibrary::Add(std::shared_ptr<const Sprite> sprite) {
     if (!sprite) return;
     sprites_[sprite->name()] = std::move(sprite);
-}
-
-std::shared_ptr<Sprite> SpriteLibrary::MakeBuiltIn(const std::string& name, int pixelHeight) {
-    const sprite_shapes::BuiltIn* entry = FindBuiltIn(name);
-    if (!entry) return nullptr;
-    const int height = std::max(pixelHeight, 1);
-    const int width =
-        std::max(1, static_cast<int>(std::lround(entry->aspect * static_cast<float>(height))));
-    const float border = std::ceil(entry->borderFraction * static_cast<float>(height));
-    return std::make_shared<Sprite>(name, width, height, glm::vec4(border), entry->paint);
-}
-
-const std::vector<std::string>& SpriteLibrary::BuiltInNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& entry : sprite_shapes::Table()) out.emplace_back(entry.name);
-        return out;
-    }();
-    return names;
-}
-
-int SpriteLibrary::DefaultHeight(const std::string& name) {
-    const sprite_shapes::BuiltIn* entry = FindBuiltIn(name);
-    return entry ? entry->defaultHeight : 0;
 }
 
 }  // namespace hex

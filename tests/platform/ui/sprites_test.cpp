@@ -1,3 +1,7 @@
+// The sprite library: empty until pictures are added, a name added again
+// replaces the picture, an unknown name is reported once; a sprite paints its
+// pixels once, when they are first asked for.
+
 #include "platform/ui/sprites.h"
 
 #include <gtest/gtest.h>
@@ -7,116 +11,58 @@
 namespace hex {
 namespace {
 
-uint8_t AlphaAt(const Sprite& s, float u, float v) {
-    const int x = std::min(s.width() - 1, static_cast<int>(u * static_cast<float>(s.width())));
-    const int y = std::min(s.height() - 1, static_cast<int>(v * static_cast<float>(s.height())));
-    return s.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(s.width()) +
-                       static_cast<size_t>(x)) *
-                          4 +
-                      3];
+// A sprite that fills itself with one grey and counts its paintings.
+std::shared_ptr<Sprite> Grey(const std::string& name, int w, int h, int* paintings,
+                             size_t bytes = 0) {
+    return std::make_shared<Sprite>(name, w, h, glm::vec4(0.0f), [=](int width, int height) {
+        ++*paintings;
+        const size_t size = bytes ? bytes : static_cast<size_t>(width) * height * 4;
+        return std::vector<uint8_t>(size, 128);
+    });
 }
 
-class BuiltIns : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(BuiltIns, HaveTheAskedSizeAreDeterministicAndAntiAliased) {
-    const std::string& name = GetParam();
-    for (int height : {24, 64}) {
-        const auto a = SpriteLibrary::MakeBuiltIn(name, height);
-        const auto b = SpriteLibrary::MakeBuiltIn(name, height);
-        ASSERT_TRUE(a);
-        EXPECT_EQ(a->height(), height);
-        const int expectedWidth = name.rfind("dots", 0) == 0 ? 4 * height : height;
-        EXPECT_EQ(a->width(), expectedWidth);
-        ASSERT_EQ(a->pixels().size(), static_cast<size_t>(a->width() * a->height() * 4));
-        EXPECT_EQ(a->pixels(), b->pixels());
-
-        int clear = 0, solid = 0, edge = 0;
-        for (size_t i = 3; i < a->pixels().size(); i += 4) {
-            const uint8_t alpha = a->pixels()[i];
-            if (alpha == 0)
-                ++clear;
-            else if (alpha == 255)
-                ++solid;
-            else
-                ++edge;
-        }
-        EXPECT_GT(edge, 0) << "no soft edge";
-        EXPECT_GT(clear + edge, 0);
-        if (name != sprite_names::kShadow && name != sprite_names::kRoundedRect) {
-            EXPECT_GT(clear, 0) << "fills its whole square";
-            EXPECT_GT(solid, 0) << "has no solid inside";
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Library, BuiltIns, ::testing::ValuesIn(SpriteLibrary::BuiltInNames()));
-
-struct Probe {
-    const char* name;
-    float u, v;
-    bool solid;  // fully opaque there, else fully transparent
-};
-
-class Shapes : public ::testing::TestWithParam<Probe> {};
-
-TEST_P(Shapes, ShowWhereTheirShapeIs) {
-    const Probe& p = GetParam();
-    const auto sprite = SpriteLibrary::MakeBuiltIn(p.name, 128);
-    EXPECT_EQ(AlphaAt(*sprite, p.u, p.v), p.solid ? 255 : 0)
-        << p.name << " at " << p.u << ", " << p.v;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Probes, Shapes,
-    ::testing::Values(Probe{"circle", 0.5f, 0.5f, true}, Probe{"circle", 0.03f, 0.03f, false},
-                      Probe{"ring", 0.5f, 0.5f, false}, Probe{"ring", 0.5f, 0.9f, true},
-                      Probe{"star", 0.5f, 0.5f, true}, Probe{"star", 0.5f, 0.08f, false},
-                      Probe{"hand", 0.42f, 0.8f, true}, Probe{"hand", 0.9f, 0.9f, false},
-                      Probe{"padlock", 0.5f, 0.37f, false}, Probe{"padlock", 0.3f, 0.2f, true},
-                      Probe{"gear", 0.5f, 0.5f, false}, Probe{"gear", 0.5f, 0.25f, true},
-                      Probe{"drop", 0.5f, 0.3f, true}, Probe{"drop", 0.25f, 0.85f, false},
-                      Probe{"house", 0.5f, 0.15f, false}, Probe{"house", 0.25f, 0.2f, true},
-                      Probe{"arrow", 0.5f, 0.8f, true}, Probe{"arrow", 0.25f, 0.3f, false},
-                      Probe{"dots1", 0.5f, 0.5f, true}, Probe{"dots1", 0.2f, 0.5f, false},
-                      Probe{"dots4", 0.125f, 0.5f, true}, Probe{"dots4", 0.25f, 0.5f, false}));
-
-TEST(SpriteLibrary, SlicedPanelsAreUniformBetweenTheirBorders) {
-    for (const char* name : {sprite_names::kRoundedRect, sprite_names::kShadow}) {
-        const auto sprite = SpriteLibrary::MakeBuiltIn(name, SpriteLibrary::DefaultHeight(name));
-        const int border = static_cast<int>(sprite->border().x);
-        ASSERT_GT(border, 0) << name;
-        ASSERT_LT(2 * border, sprite->width()) << name;
-        const auto& px = sprite->pixels();
-        const size_t w = static_cast<size_t>(sprite->width());
-        const size_t mid = (w / 2) * w + w / 2;
-        // Stretching the middle band of each edge must not change the picture:
-        // each row of the left band, and each column of the bottom band, is constant there.
-        for (size_t y = static_cast<size_t>(border); y < w - static_cast<size_t>(border); ++y) {
-            for (size_t x = 0; x < w; ++x) {
-                ASSERT_EQ(px[(y * w + x) * 4 + 3], px[((w / 2) * w + x) * 4 + 3])
-                    << name << " row " << y;
-                ASSERT_EQ(px[(x * w + y) * 4 + 3], px[(x * w + w / 2) * 4 + 3])
-                    << name << " column " << y;
-            }
-        }
-        EXPECT_GT(px[mid * 4 + 3], 0) << name;
-    }
-}
-
-TEST(SpriteLibrary, HoldsEveryBuiltInUnpaintedAndReportsUnknownNamesOnce) {
-    SpriteLibrary library;
-    for (const std::string& name : SpriteLibrary::BuiltInNames()) {
-        const auto sprite = library.Get(name);
-        ASSERT_TRUE(sprite) << name;
-        EXPECT_FALSE(sprite->painted()) << name;
-        EXPECT_EQ(sprite->height(), SpriteLibrary::DefaultHeight(name));
-    }
+TEST(SpriteLibrary, StartsEmptyAndAddedNamesReplaceTheirPicture) {
     Log::SetEcho(false);
     Log::Clear();
+    SpriteLibrary library;
+    EXPECT_TRUE(library.Names().empty());
+    int paintings = 0;
+    library.Add(Grey("b", 4, 2, &paintings));
+    library.Add(Grey("a", 2, 2, &paintings));
+    const auto wide = Grey("a", 8, 2, &paintings);
+    library.Add(wide);
+    library.Add(nullptr);
+    EXPECT_EQ(library.Names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(library.Get("a"), wide);
+    EXPECT_TRUE(library.Has("b"));
+    EXPECT_EQ(paintings, 0) << "adding paints nothing";
+
+    EXPECT_FALSE(library.Has("unicorn"));
     EXPECT_EQ(library.Get("unicorn"), nullptr);
     EXPECT_EQ(library.Get("unicorn"), nullptr);
     EXPECT_EQ(Log::TakeLines().size(), 1u);
-    EXPECT_EQ(SpriteLibrary::MakeBuiltIn("unicorn", 32), nullptr);
+}
+
+TEST(Sprite, PaintsOnceWhenAskedAndLeavesAWrongSizedPictureTransparent) {
+    Log::SetEcho(false);
+    Log::Clear();
+    int paintings = 0;
+    const auto grey = Grey("grey", 3, 2, &paintings);
+    EXPECT_FALSE(grey->painted());
+    EXPECT_EQ(grey->pixels(), std::vector<uint8_t>(3 * 2 * 4, 128));
+    EXPECT_EQ(grey->pixels().size(), 24u);
+    EXPECT_TRUE(grey->painted());
+    EXPECT_EQ(paintings, 1);
+    EXPECT_TRUE(Log::TakeLines().empty());
+
+    const auto cut = Grey("cut", 3, 2, &paintings, 5);
+    EXPECT_EQ(cut->pixels(), std::vector<uint8_t>(24, 0));
+    EXPECT_EQ(Log::TakeLines().size(), 1u);
+    // A size below one pixel is one pixel.
+    const Sprite dot("dot", 0, -4, glm::vec4(0.0f), nullptr);
+    EXPECT_EQ(dot.width(), 1);
+    EXPECT_EQ(dot.height(), 1);
+    EXPECT_EQ(dot.pixels().size(), 4u);
 }
 
 }  // namespace

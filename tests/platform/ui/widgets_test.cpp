@@ -146,10 +146,14 @@ std::set<float> Xs(const std::vector<UiVertex>& mesh) {
     return xs;
 }
 
+// A sprite of that size and border; the mesh reads only its size.
+std::shared_ptr<const Sprite> SizedSprite(int width, int height, float border) {
+    return std::make_shared<Sprite>("sized", width, height, glm::vec4(border), nullptr);
+}
+
 TEST(ImageMesh, SlicedBordersKeepTheirSizeAndShrinkToFitSmallRectangles) {
-    const auto sprite = SpriteLibrary::MakeBuiltIn(sprite_names::kRoundedRect, 96);
+    const auto sprite = SizedSprite(96, 96, 33.0f);
     const float border = sprite->border().x;
-    ASSERT_GT(border, 0.0f);
     Image image;
     image.type = ImageType::Sliced;
     const auto wide = BuildImageMesh(image, {{0, 0}, {400, 200}}, sprite.get());
@@ -173,7 +177,7 @@ TEST(ImageMesh, SlicedBordersKeepTheirSizeAndShrinkToFitSmallRectangles) {
 }
 
 TEST(ImageMesh, PreserveAspectFitsTheSpriteInsideTheRectangle) {
-    const auto dots = SpriteLibrary::MakeBuiltIn(sprite_names::kDots3, 32);  // four by one
+    const auto dots = SizedSprite(128, 32, 0.0f);  // four by one
     Image image;
     image.preserveAspect = true;
     const auto mesh = BuildImageMesh(image, {{0, 0}, {100, 100}}, dots.get());

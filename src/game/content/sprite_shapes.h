@@ -1,12 +1,12 @@
 #pragma once
-// The table of built-in sprite pictures behind SpriteLibrary.
+// The table of the game's pictures behind sprite_art.
 
 #include <cstdint>
 #include <vector>
 
 namespace hex::sprite_shapes {
 
-struct BuiltIn {
+struct Picture {
     const char* name;
     float aspect;          // width over height
     int defaultHeight;     // pixels high in the library
@@ -14,9 +14,9 @@ struct BuiltIn {
     std::vector<uint8_t> (*paint)(int width, int height);
 };
 
-// Every built-in picture, in the order of sprite_names.
-const std::vector<BuiltIn>& Table();
+// Every picture of the game, in the order of sprite_names.
+const std::vector<Picture>& Table();
 // The chain-step pictures and item marks (a part of Table()).
-const std::vector<BuiltIn>& StepTable();
+const std::vector<Picture>& StepTable();
 
 }  // namespace hex::sprite_shapes

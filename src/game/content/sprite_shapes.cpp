@@ -1,9 +1,9 @@
-#include "platform/ui/sprite_shapes.h"
+#include "game/content/sprite_shapes.h"
 
 #include <cmath>
 
+#include "game/content/sprite_art.h"
 #include "platform/ui/sprite_raster.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::sprite_shapes {
 namespace {
@@ -263,9 +263,9 @@ std::vector<uint8_t> Dots(int w, int h) {
 
 }  // namespace
 
-const std::vector<BuiltIn>& Table() {
+const std::vector<Picture>& Table() {
     namespace n = sprite_names;
-    static const std::vector<BuiltIn> table = {
+    static const std::vector<Picture> table = {
         {n::kRoundedRect, 1.0f, 96, 0.34f, RoundedRect},
         {n::kCircle, 1.0f, 128, 0.0f, Disc},
         {n::kRing, 1.0f, 128, 0.0f, RingPicture},
@@ -291,8 +291,8 @@ const std::vector<BuiltIn>& Table() {
         {n::kDots3, 4.0f, 32, 0.0f, Dots<3>},
         {n::kDots4, 4.0f, 32, 0.0f, Dots<4>},
     };
-    static const std::vector<BuiltIn> all = [] {
-        std::vector<BuiltIn> out = table;
+    static const std::vector<Picture> all = [] {
+        std::vector<Picture> out = table;
         out.insert(out.end(), StepTable().begin(), StepTable().end());
         return out;
     }();

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/content/sprite_art.h"
+#include "game/content/sprite_shapes.h"
 #include "platform/ui/sprite_raster.h"
-#include "platform/ui/sprite_shapes.h"
-#include "platform/ui/sprites.h"
 
 namespace hex::sprite_shapes {
 namespace {
@@ -343,9 +343,9 @@ std::vector<uint8_t> Tyre(int w, int h) {
 
 }  // namespace
 
-const std::vector<BuiltIn>& StepTable() {
+const std::vector<Picture>& StepTable() {
     namespace n = sprite_names;
-    static const std::vector<BuiltIn> table = {
+    static const std::vector<Picture> table = {
         {n::kHollow, 1.0f, 64, 0.0f, Hollow},
         {n::kGlow, 1.0f, 128, 0.0f, Glow},
         {n::kSeed, 1.0f, 128, 0.0f, Seed},
