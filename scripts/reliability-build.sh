@@ -4,13 +4,12 @@
 # reliability tests. Sets build_dir.
 if [ "${SANITIZE:-0}" = 1 ]; then
   build_dir=${BUILD_DIR:-$here/build-sanitize}
-  flags=(-DHEXLAND_SANITIZE=ON -DHEXLAND_BENCH=OFF)
+  flags=(--sanitize)
 else
   build_dir=${BUILD_DIR:-$here/build}
-  flags=(-DHEXLAND_SANITIZE=OFF)
+  flags=()
 fi
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-"$here/scripts/setup.sh" --no-build
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHEXLAND_WERROR=ON "${flags[@]}" >/dev/null
-cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target hexland test_reliability >/dev/null
+"$here/scripts/setup.sh" --build-dir "$build_dir" --no-build "${flags[@]}"
+cmake --build "$build_dir" -j"${HEXLAND_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target hexland test_reliability >/dev/null

@@ -3,8 +3,10 @@
 # then configures and builds it.
 #   scripts/setup.sh [--build-dir DIR] [--sanitize] [--fuzz] [--no-build] [--target T]
 # --target builds that target only (scripts/play.sh: the game, not its tests).
+# --no-build configures the build folder and stops before building.
 # --fuzz configures build-fuzz (unless --build-dir names another) with clang 14
 # and the libFuzzer targets under fuzz/, and builds those targets.
+# HEXLAND_JOBS sets the number of parallel build jobs (all cores unless set).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -65,7 +67,7 @@ for l in de_DE en_US; do
   fi
 done
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${HEXLAND_JOBS:-$(nproc 2>/dev/null || echo 2)}
 if [ "$fuzz" -eq 1 ]; then
   # libFuzzer comes with clang; the fuzz build holds the fuzz targets only.
   [ "$build_dir_given" -eq 1 ] || build_dir="$here/build-fuzz"
@@ -75,9 +77,9 @@ if [ "$fuzz" -eq 1 ]; then
   cmake --build "$build_dir" -j"$jobs" --target hexland_fuzzers
   exit 0
 fi
-[ "$do_build" -eq 1 ] || exit 0
 bench=ON
 [ "$sanitize" = ON ] && bench=OFF  # benchmarks are measured in the normal build only
 cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHEXLAND_SANITIZE="$sanitize" -DHEXLAND_BENCH="$bench" -DHEXLAND_WERROR=ON >/dev/null
+[ "$do_build" -eq 1 ] || exit 0
 cmake --build "$build_dir" -j"$jobs" "${target[@]}"
