@@ -90,7 +90,7 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
     long levels = 0;
     std::vector<std::string> names = ui->statesNameList;
     for (int s = std::max(from, 0); s < count; ++s) {
-        levels += static_cast<long>(generator->stateList[static_cast<size_t>(s)].levelList.size());
+        levels += generator->stateList[static_cast<size_t>(s)].levelCount;
     }
     levels -= std::max(GamePreferences::GetLevel(), 0);
     if (levels <= 0) {

@@ -15,6 +15,7 @@
 #include "game/merge/merge_game_bg.h"
 #include "game/merge/merge_game_play.h"
 #include "game/merge/merge_position_controller.h"
+#include "game/model/game_preferences.h"
 #include "game/model/tile_information.h"
 #include "game/ui/ui_controller.h"
 #include "platform/core/log.h"
@@ -126,53 +127,66 @@ void AddMap(Scene& scene, const MapDef& map, GameObject& root, LevelInfo& level)
     }
 }
 
+// The level templates of one state, each holding the whole map of the state.
+void BuildStateLevels(Scene& scene, const GameData& data, const StateDef& stateDef, State& state) {
+    const MapDef& map = stateDef.map;
+    // The pan bounds of this state's map (the camera's own are the first state's).
+    glm::vec2 low(0.0f), high(0.0f);
+    bool any = false;
+    for (const AreaDef& area : map.areas) {
+        for (const HexDef& hex : area.hexes) {
+            const glm::vec3 p = map.Position(hex);
+            low = any ? glm::min(low, glm::vec2(p.x, p.z)) : glm::vec2(p.x, p.z);
+            high = any ? glm::max(high, glm::vec2(p.x, p.z)) : glm::vec2(p.x, p.z);
+            any = true;
+        }
+    }
+    const Tuning& tuning = data.tuning;
+    const glm::vec2 offset(tuning.playCameraOffset.x, tuning.playCameraOffset.z);
+    for (size_t l = 0; l < stateDef.levels.size(); ++l) {
+        const LevelDef& def = stateDef.levels[l];
+        GameObject& root = scene.CreateTemplate(stateDef.name + " level " + std::to_string(l + 1));
+        LevelInfo& level = root.AddComponent<LevelInfo>();
+        level.elmentsInLevel = def.elementsInLevel;
+        level.cardsPerStar = def.cardsPerStar;
+        level.camFOV = def.camFOV;
+        level.levelElementIDs = def.elementIds;
+        level.hasPanBounds = any;
+        level.panMin = low + offset - glm::vec2(tuning.panMargin);
+        level.panMax = high + offset + glm::vec2(tuning.panMargin);
+        level.hexRadius = map.hexRadius;
+        AddMap(scene, map, root, level);
+        if (def.hasCameraPos || map.areas.empty()) {
+            level.cameraPos = def.cameraPos;
+        } else {
+            // A level past the map's last area plays that area (see LevelInfo).
+            const AreaDef& area = map.areas[std::min(l, map.areas.size() - 1)];
+            level.cameraPos = AreaCentre(map, area) + tuning.playCameraOffset;
+        }
+        // The first level has no area before it: it starts from its own view.
+        if (l == 0) level.previousAreaCam = level.cameraPos;
+        state.levelList.push_back(&level);
+    }
+}
+
+// Every state with its number of levels; the level templates (a whole map per
+// level) only of the state this load plays, and of another only when asked.
 void BuildLevels(SceneContext& context) {
     if (!context.levels) return;
+    LevelGenerator& levels = *context.levels;
     for (const StateDef& stateDef : context.data.states) {
         State state;
         state.ID = stateDef.id;
-        const MapDef& map = stateDef.map;
-        // The pan bounds of this state's map (the camera's own are the first state's).
-        glm::vec2 low(0.0f), high(0.0f);
-        bool any = false;
-        for (const AreaDef& area : map.areas) {
-            for (const HexDef& hex : area.hexes) {
-                const glm::vec3 p = map.Position(hex);
-                low = any ? glm::min(low, glm::vec2(p.x, p.z)) : glm::vec2(p.x, p.z);
-                high = any ? glm::max(high, glm::vec2(p.x, p.z)) : glm::vec2(p.x, p.z);
-                any = true;
-            }
-        }
-        const Tuning& tuning = context.data.tuning;
-        const glm::vec2 offset(tuning.playCameraOffset.x, tuning.playCameraOffset.z);
-        for (size_t l = 0; l < stateDef.levels.size(); ++l) {
-            const LevelDef& def = stateDef.levels[l];
-            GameObject& root =
-                context.scene.CreateTemplate(stateDef.name + " level " + std::to_string(l + 1));
-            LevelInfo& level = root.AddComponent<LevelInfo>();
-            level.elmentsInLevel = def.elementsInLevel;
-            level.cardsPerStar = def.cardsPerStar;
-            level.camFOV = def.camFOV;
-            level.levelElementIDs = def.elementIds;
-            level.hasPanBounds = any;
-            level.panMin = low + offset - glm::vec2(tuning.panMargin);
-            level.panMax = high + offset + glm::vec2(tuning.panMargin);
-            level.hexRadius = map.hexRadius;
-            AddMap(context.scene, map, root, level);
-            if (def.hasCameraPos || map.areas.empty()) {
-                level.cameraPos = def.cameraPos;
-            } else {
-                // A level past the map's last area plays that area (see LevelInfo).
-                const AreaDef& area = map.areas[std::min(l, map.areas.size() - 1)];
-                level.cameraPos = AreaCentre(map, area) + context.data.tuning.playCameraOffset;
-            }
-            // The first level has no area before it: it starts from its own view.
-            if (l == 0) level.previousAreaCam = level.cameraPos;
-            state.levelList.push_back(&level);
-        }
-        context.levels->stateList.push_back(std::move(state));
+        state.levelCount = static_cast<int>(stateDef.levels.size());
+        levels.stateList.push_back(std::move(state));
     }
-    context.levels->MoveOnFromAFinishedState();
+    Scene& scene = context.scene;
+    const GameData& data = context.data;
+    levels.buildLevels = [&scene, &data](size_t index, State& state) {
+        if (index < data.states.size()) BuildStateLevels(scene, data, data.states[index], state);
+    };
+    levels.MoveOnFromAFinishedState();
+    levels.LevelsOf(levels.StateIndexOf(GamePreferences::GetState()));
 }
 
 // ---- The merge board ----

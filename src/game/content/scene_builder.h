@@ -12,7 +12,8 @@ namespace hex::content {
 // The name the game scene is registered and reloaded under.
 inline constexpr const char* kGameSceneName = "Game";
 
-// Creates every object of the game scene.
+// Creates every object of the game scene. `data` must outlive the scene: the
+// level templates of a state are built from it when the state is first played.
 void BuildGameScene(Scene& scene, const GameData& data);
 
 }  // namespace hex::content

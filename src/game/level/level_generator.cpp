@@ -32,7 +32,7 @@ void LevelGenerator::Start() {
         Log::Write("Campaign pass " + std::to_string(int64_t{stateID} / count + 1) + ": state " +
                    std::to_string(index));
     }
-    currentLeveList = stateList[static_cast<size_t>(index)].levelList;
+    currentLeveList = LevelsOf(index);
     numberOfAllLevels = static_cast<int>(currentLeveList.size());
     SpawnLevel();
 }
@@ -75,6 +75,17 @@ void LevelGenerator::SpawnLevel() {
     levelIndex_ = index;
 }
 
+const std::vector<Ref<LevelInfo>>& LevelGenerator::LevelsOf(int index) {
+    static const std::vector<Ref<LevelInfo>> kNone;
+    if (index < 0 || static_cast<size_t>(index) >= stateList.size()) return kNone;
+    State& state = stateList[static_cast<size_t>(index)];
+    if (!state.built) {
+        state.built = true;
+        if (buildLevels) buildLevels(static_cast<size_t>(index), state);
+    }
+    return state.levelList;
+}
+
 int LevelGenerator::StateIndexOf(int savedState) const {
     const int count = static_cast<int>(stateList.size());
     if (count == 0) return -1;
@@ -96,7 +107,7 @@ void LevelGenerator::MoveOnFromAFinishedState() {
     const int state = GamePreferences::GetState();
     const int index = StateIndexOf(state);
     if (index < 0) return;
-    const int levels = static_cast<int>(stateList[static_cast<size_t>(index)].levelList.size());
+    const int levels = stateList[static_cast<size_t>(index)].levelCount;
     const int level = GamePreferences::GetLevel();
     if (levels == 0 || level < levels) return;
     Log::Write("Every level of state " + std::to_string(state) +

@@ -2,6 +2,8 @@
 // Picks the current level from the saved state and level and spawns its level
 // object at the first frame of every scene load.
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "game/model/instance_slot.h"
@@ -16,7 +18,10 @@ class LevelGenerator : public Component {
 public:
     static inline InstanceSlot<LevelGenerator> Instance;  // latest wins
 
-    std::vector<State> stateList;                 // the states in order, indexed by the saved state
+    std::vector<State> stateList;  // the states in order, indexed by the saved state
+    // Builds the level templates of stateList[index] into it; set by the scene
+    // builder, so that a load builds the maps of the states it plays only.
+    std::function<void(size_t index, State& state)> buildLevels;
     std::vector<Ref<LevelInfo>> currentLeveList;  // the chosen state's level templates
     int numberOfAllLevels = 0;                    // count of currentLeveList
     int stateID = 0;                              // the saved state read at the first frame
@@ -28,6 +33,9 @@ public:
     void Start() override;
     // Spawns the current level's object (once, from the first frame).
     void SpawnLevel();
+    // The level templates of stateList[index], built at the first ask (empty
+    // for an index out of range).
+    const std::vector<Ref<LevelInfo>>& LevelsOf(int index);
 
     // Which state's levels a saved state plays: past the last state the
     // campaign starts again (state count + 1 plays the first state's levels on

@@ -14,6 +14,8 @@
 #include "app/game_host.h"
 #include "game/camera/camera_manager.h"
 #include "game/content/game_data.h"
+#include "game/level/level_generator.h"
+#include "game/level/level_info.h"
 #include "game/model/game_preferences.h"
 #include "platform/store/store.h"
 
@@ -90,6 +92,81 @@ TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
               static_cast<int>(report.levels.back().state) + 1);
     EXPECT_NE(table.str().find("every element unlocked by level"), std::string::npos)
         << table.str();
+}
+
+// A load builds the level templates (a whole map each) of the state it plays
+// only. A game resumed in a later state plays that state's map, and winning a
+// state's last level brings the next state's map with the next load.
+TEST(CampaignTest, ALoadBuildsTheLevelsOfThePlayedStateOnly) {
+    HostConfig config;
+    config.seed = 7;
+    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    GameHost host;
+    std::string error;
+    ASSERT_TRUE(host.Start(config, &error)) << error;
+    const content::GameData& data = host.data();
+    ASSERT_GE(data.states.size(), 5u);
+    const auto expectPlaying = [&](size_t state, size_t level) {
+        SCOPED_TRACE("state " + std::to_string(state) + ", level " + std::to_string(level));
+        const LevelGenerator* generator = LevelGenerator::Instance.get();
+        ASSERT_NE(generator, nullptr);
+        ASSERT_EQ(generator->stateList.size(), data.states.size());
+        for (size_t s = 0; s < data.states.size(); ++s) {
+            const State& built = generator->stateList[s];
+            const size_t levels = data.states[s].levels.size();
+            EXPECT_EQ(built.levelCount, static_cast<int>(levels));
+            EXPECT_EQ(built.levelList.size(), s == state ? levels : 0u) << "state " << s;
+        }
+        const LevelInfo* played = LevelInfo::instance.get();
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->levelCurrent, static_cast<int>(level));
+        const MapDef& map = data.states[state].map;
+        ASSERT_EQ(played->areaList.size(), map.areas.size());
+        ASSERT_LT(level, map.areas.size());
+        EXPECT_EQ(played->areaList[level]->name, map.areas[level].name);
+        EXPECT_EQ(played->landsInStage.size(), map.areas[level].hexes.size());
+    };
+    const auto run = [&](const std::string& script) {
+        std::ostringstream out, err;
+        ASSERT_EQ(RunScript(host, script, out, err), 0) << err.str();
+    };
+    run("frames 3\n");
+    expectPlaying(0, 0);
+
+    const size_t last = data.states[3].levels.size() - 1;
+    run("set-int mergeTutorial_ 1\nset-int enterCardPanelTutprial_ 1\n"
+        "set-int cardPanelTutorial_ 1\nset-int coins 500\nset-int stateID 3\nset-int level " +
+        std::to_string(last) + "\nreload\nframes 3\n");
+    expectPlaying(3, last);
+    run("bot 1\nframes 3\n");
+    EXPECT_EQ(host.engine().Get<Store>().GetInt("stateID", -1), 4);
+    EXPECT_EQ(host.engine().Get<Store>().GetInt("level", -1), 0);
+    expectPlaying(4, 0);
+    run("bot 1\nframes 3\n");
+    EXPECT_EQ(host.engine().Get<Store>().GetInt("stateID", -1), 4);
+    EXPECT_EQ(host.engine().Get<Store>().GetInt("level", -1), 1);
+    expectPlaying(4, 1);
+}
+
+// A state chosen after the scene was built (before its first frame) still
+// gets its level templates: they are built when the level generator starts.
+TEST(CampaignTest, AStateChosenAfterTheLoadIsBuiltWhenItsLevelStarts) {
+    HostConfig config;
+    config.seed = 7;
+    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    GameHost host;
+    std::string error;
+    ASSERT_TRUE(host.Start(config, &error)) << error;
+    host.engine().Get<Store>().SetInt("stateID", 2);
+    std::ostringstream out;
+    Runner runner(host, out);
+    runner.Frames(3);
+    const LevelInfo* played = LevelInfo::instance.get();
+    ASSERT_NE(played, nullptr);
+    const MapDef& map = host.data().states[2].map;
+    ASSERT_EQ(played->areaList.size(), map.areas.size());
+    EXPECT_EQ(played->areaList[0]->name, map.areas[0].name);
+    EXPECT_EQ(played->landsInStage.size(), map.areas[0].hexes.size());
 }
 
 // Panning stays over the map of the state being played, not the first state's.
