@@ -31,12 +31,12 @@ float Wrap360(float degrees) {
 // ---- Transform ----
 
 void Transform::MarkWorldDirty() {
-    if (worldDirty_ && !owner_->watched_) {
+    if (worldDirty_ && !watched_) {
         // Already dirty: every descendant is dirty too (they are recomputed after us).
         return;
     }
     worldDirty_ = true;
-    if (owner_->watched_ && owner_->inScene_) owner_->scene_->NotifyTransform(*owner_);
+    if (watched_ && owner_->inScene_) owner_->scene_->NotifyTransform(*owner_);
     for (GameObject* child : children_) child->transform_.MarkWorldDirty();
 }
 
@@ -81,12 +81,26 @@ const glm::mat4& Transform::localToWorld() const {
         // Translation times rotation times scale, written out: the rotation's
         // columns scaled, and the position as the last column.
         const glm::mat3 r = glm::mat3_cast(localRotation_);
-        glm::mat4 local;
-        local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
-        local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
-        local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
-        local[3] = glm::vec4(localPosition_, 1.0f);
-        world_ = parent_ ? parent_->transform_.localToWorld() * local : local;
+        const glm::vec3 c0 = r[0] * localScale_.x;
+        const glm::vec3 c1 = r[1] * localScale_.y;
+        const glm::vec3 c2 = r[2] * localScale_.z;
+        if (parent_) {
+            // The parent's matrix times the local one, with the local last row
+            // (0, 0, 0, 1) folded in: the full product's sums in its order (a
+            // zero term kept for the sign of a zero), so the same to the bit.
+            const glm::mat4& p = parent_->transform_.localToWorld();
+            const glm::vec4 p3zero = p[3] * 0.0f;
+            world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z + p3zero;
+            world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z + p3zero;
+            world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z + p3zero;
+            world_[3] =
+                p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+        } else {
+            world_[0] = glm::vec4(c0, 0.0f);
+            world_[1] = glm::vec4(c1, 0.0f);
+            world_[2] = glm::vec4(c2, 0.0f);
+            world_[3] = glm::vec4(localPosition_, 1.0f);
+        }
         worldDirty_ = false;
     }
     return world_;

@@ -88,15 +88,17 @@ private:
     void RemoveChildLater(GameObject* child);
     void CompactChildren() const;
 
+    // What marking a moved tree dirty reads comes first, in one cache line.
     GameObject* owner_ = nullptr;
     GameObject* parent_ = nullptr;
     mutable std::vector<GameObject*> children_;
-    mutable size_t deadChildren_ = 0;
+    mutable uint32_t deadChildren_ = 0;
+    mutable bool worldDirty_ = true;
+    bool watched_ = false;  // see GameObject::SetTransformWatched
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
-    mutable bool worldDirty_ = true;
 };
 
 // The base of every behaviour that hangs on a scene object.
@@ -210,7 +212,7 @@ public:
 
     // Engine services that cache world placements (physics) ask to be told when
     // this object's world transform changes; see Scene::SetTransformListener.
-    void SetTransformWatched(bool watched) { watched_ = watched; }
+    void SetTransformWatched(bool watched) { transform_.watched_ = watched; }
     // The physics keeps the first of this object's collider entries here, so that
     // finding them costs no lookup (kNoEntry: none).
     static constexpr uint32_t kNoEntry = 0xffffffffu;
@@ -239,7 +241,6 @@ private:
     bool inScene_ = false;
     bool persistent_ = false;
     bool destroying_ = false;
-    bool watched_ = false;
     uint32_t physicsEntry_ = kNoEntry;
 };
 

@@ -231,7 +231,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->transform_.localPosition_ = from->transform_.localPosition_;
         to->transform_.localRotation_ = from->transform_.localRotation_;
         to->transform_.localScale_ = from->transform_.localScale_;
-        to->watched_ = false;
+        to->transform_.watched_ = false;
         context.Map(from, to, to->life_);
         pairs.push_back({from, to});
         to->transform_.children_.reserve(from->transform_.children().size());

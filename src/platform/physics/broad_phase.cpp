@@ -25,17 +25,59 @@ void BroadPhase::NextStamp() {
     }
 }
 
-void BroadPhase::Insert(uint32_t id, const Bounds& bounds) {
+void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bool bodied) {
     if (id >= items_.size()) items_.resize(id + 1);
     if (items_[id].present) {
         Update(id, bounds);
+        SetTags(id, layerBit, bodied);
         return;
     }
     items_[id] = Item{};
     items_[id].bounds = bounds;
     items_[id].present = true;
+    items_[id].layerBit = layerBit;
+    items_[id].bodied = bodied;
     ++count_;
+    if (bodied) AddBodied(id);
     Bin(id);
+}
+
+void BroadPhase::SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
+    if (!Contains(id)) return;
+    Item& item = items_[id];
+    item.layerBit = layerBit;
+    if (item.bodied == bodied) return;
+    CountBodied(id, bodied ? 1 : -1);
+    item.bodied = bodied;
+    if (bodied) {
+        AddBodied(id);
+    } else {
+        RemoveBodied(id);
+    }
+}
+
+void BroadPhase::AddBodied(uint32_t id) {
+    items_[id].bodiedSlot = static_cast<uint32_t>(bodied_.size());
+    bodied_.push_back(id);
+}
+
+void BroadPhase::RemoveBodied(uint32_t id) {
+    const uint32_t slot = items_[id].bodiedSlot;
+    const uint32_t last = bodied_.back();
+    bodied_[slot] = last;
+    items_[last].bodiedSlot = slot;
+    bodied_.pop_back();
+}
+
+void BroadPhase::CountBodied(uint32_t id, int delta) {
+    const Item& item = items_[id];
+    if (item.oversized) return;
+    for (int x = item.x0; x <= item.x1; ++x) {
+        for (int z = item.z0; z <= item.z1; ++z) {
+            auto it = cells_.find(Key(x, z));
+            if (it != cells_.end()) it->second.bodied += static_cast<uint32_t>(delta);
+        }
+    }
 }
 
 void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
@@ -57,6 +99,7 @@ void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
 void BroadPhase::Remove(uint32_t id) {
     if (!Contains(id)) return;
     Unbin(id);
+    if (items_[id].bodied) RemoveBodied(id);
     items_[id].present = false;
     --count_;
 }
@@ -84,10 +127,11 @@ void BroadPhase::Bin(uint32_t id) {
     }
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
-            std::vector<uint32_t>& ids = cells_[Key(x, z)];
+            CellItems& cell = cells_[Key(x, z)];
             // A new cell gets room for a few items at once: maps fill cells with several.
-            if (ids.capacity() == 0) ids.reserve(8);
-            ids.push_back(id);
+            if (cell.ids.capacity() == 0) cell.ids.reserve(8);
+            cell.ids.push_back(id);
+            cell.bodied += item.bodied ? 1 : 0;
         }
     }
 }
@@ -103,11 +147,12 @@ void BroadPhase::Unbin(uint32_t id) {
         for (int z = item.z0; z <= item.z1; ++z) {
             auto it = cells_.find(Key(x, z));
             if (it == cells_.end()) continue;
-            std::vector<uint32_t>& ids = it->second;
+            std::vector<uint32_t>& ids = it->second.ids;
             auto at = std::find(ids.begin(), ids.end(), id);
             if (at != ids.end()) {
                 *at = ids.back();
                 ids.pop_back();
+                it->second.bodied -= item.bodied ? 1 : 0;
             }
             if (ids.empty()) cells_.erase(it);
         }

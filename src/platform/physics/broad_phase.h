@@ -6,6 +6,11 @@
 // a ray walks the cells it crosses, nearest first, and stops once no later cell
 // can hold a nearer hit. So the cost of a physics step follows what moves, not
 // the size of the map.
+//
+// A moved collider without a body meets only bodied neighbours. Each cell counts
+// its bodied items, so such a query passes over cells of bodiless ones without
+// reading them; and while bodied items are few, the query tests their short
+// list instead of looking up cells at all.
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +31,9 @@ public:
     float cellSize() const { return cellSize_; }
     void SetCellSize(float size);
 
-    // Items are small integer ids chosen by the caller.
-    void Insert(uint32_t id, const Bounds& bounds);
+    // Items are small integer ids chosen by the caller; the tags are SetTags's (an
+    // item already present is moved and tagged anew).
+    void Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit = ~0u, bool bodied = true);
     void Update(uint32_t id, const Bounds& bounds);
     void Remove(uint32_t id);
     bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
@@ -37,11 +43,7 @@ public:
     // What the physics keeps of an item beside its box, so that a query or a ray
     // can pass over an item without reading anything else: the bit of its layer
     // (0 for none) and whether a body makes it pair with bodiless items.
-    void SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
-        if (!Contains(id)) return;
-        items_[id].layerBit = layerBit;
-        items_[id].bodied = bodied;
-    }
+    void SetTags(uint32_t id, uint32_t layerBit, bool bodied);
 
     // Calls visit(id) once for every item whose box intersects `box` (with
     // `bodiedOnly`, only for the items tagged as having a body).
@@ -75,9 +77,15 @@ private:
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // covered cells, inclusive
         uint32_t stamp = 0;
         uint32_t layerBit = ~0u;
+        uint32_t bodiedSlot = 0;  // place in bodied_ while bodied
         bool present = false;
         bool oversized = false;
         bool bodied = true;
+    };
+    // The items of one cell, and how many of them are bodied.
+    struct CellItems {
+        std::vector<uint32_t> ids;
+        uint32_t bodied = 0;
     };
     // A box that covers more cells than this lives in a list that every query
     // visits, so one huge collider does not fill thousands of cells.
@@ -94,6 +102,10 @@ private:
     }
     void Bin(uint32_t id);
     void Unbin(uint32_t id);
+    void AddBodied(uint32_t id);
+    void RemoveBodied(uint32_t id);
+    // Adds `delta` to the bodied count of every cell the item sits in.
+    void CountBodied(uint32_t id, int delta);
     bool Fresh(uint32_t id) {
         if (items_[id].stamp == stamp_) return false;
         items_[id].stamp = stamp_;
@@ -101,7 +113,7 @@ private:
     }
     void NextStamp();
     template <class Visit>
-    void VisitCell(int x, int z, Visit& visit);
+    void VisitCell(int x, int z, Visit& visit, bool bodiedOnly = false);
     template <class Visit>
     void WalkEveryItem(const glm::vec3& origin, const glm::vec3& direction, float t0, float t1,
                        float best, Visit& visit);
@@ -111,8 +123,9 @@ private:
 
     float cellSize_;
     std::vector<Item> items_;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::unordered_map<uint64_t, CellItems> cells_;
     std::vector<uint32_t> oversized_;
+    std::vector<uint32_t> bodied_;  // every present bodied item, in no fixed order
     uint32_t stamp_ = 0;
     size_t count_ = 0;
     // The union of every box ever inserted: no hit lies outside it.
@@ -122,11 +135,11 @@ private:
 };
 
 template <class Visit>
-void BroadPhase::VisitCell(int x, int z, Visit& visit) {
+void BroadPhase::VisitCell(int x, int z, Visit& visit, bool bodiedOnly) {
     auto it = cells_.find(Key(x, z));
-    if (it == cells_.end()) return;
+    if (it == cells_.end() || (bodiedOnly && it->second.bodied == 0)) return;
     // By index: a visit may not change the grid, but the list is read fresh.
-    const std::vector<uint32_t>& ids = it->second;
+    const std::vector<uint32_t>& ids = it->second.ids;
     for (size_t i = 0; i < ids.size(); ++i) {
         if (Fresh(ids[i])) visit(ids[i]);
     }
@@ -142,23 +155,34 @@ void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
     for (uint32_t id : oversized_) {
         if (Fresh(id)) visitIfTouching(id);
     }
+    if (bodiedOnly && bodied_.empty()) return;
     const int x0 = Cell(box.min.x), x1 = Cell(box.max.x);
     const int z0 = Cell(box.min.z), z1 = Cell(box.max.z);
     const int64_t span = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
+    if (bodiedOnly && static_cast<int64_t>(bodied_.size()) <= 2 * span) {
+        // Fewer bodied items than cells to look up: test each of them. Boxes that
+        // touch share a cell, so this finds what the cells would give.
+        for (size_t i = 0; i < bodied_.size(); ++i) {
+            const uint32_t id = bodied_[i];
+            if (Fresh(id) && items_[id].bounds.Intersects(box)) visit(id);
+        }
+        return;
+    }
     if (span > static_cast<int64_t>(cells_.size())) {
         // A box wider than the occupied grid: walking the occupied cells is cheaper.
-        for (auto& [key, ids] : cells_) {
+        for (auto& [key, cell] : cells_) {
             const int x = static_cast<int>(static_cast<uint32_t>(key >> 32));
             const int z = static_cast<int>(static_cast<uint32_t>(key));
             if (x < x0 || x > x1 || z < z0 || z > z1) continue;
-            for (uint32_t id : ids) {
+            if (bodiedOnly && cell.bodied == 0) continue;
+            for (uint32_t id : cell.ids) {
                 if (Fresh(id)) visitIfTouching(id);
             }
         }
         return;
     }
     for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) VisitCell(x, z, visitIfTouching);
+        for (int z = z0; z <= z1; ++z) VisitCell(x, z, visitIfTouching, bodiedOnly);
     }
 }
 
@@ -215,7 +239,7 @@ void BroadPhase::WalkEveryItem(const glm::vec3& origin, const glm::vec3& directi
                                float t1, float best, Visit& visit) {
     rayOrder_.clear();
     for (const auto& cell : cells_) {
-        for (uint32_t id : cell.second) {
+        for (uint32_t id : cell.second.ids) {
             float enter = t0, exit = t1;
             if (Fresh(id) && ClipToBox(items_[id].bounds, origin, direction, &enter, &exit)) {
                 rayOrder_.push_back({enter, id});

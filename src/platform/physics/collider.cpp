@@ -59,7 +59,10 @@ WorldShape Collider::worldShape() const {
     const glm::mat4& m = gameObject().transform().localToWorld();
     glm::vec3 scale;
     AxesAndScale(m, &shape.axes, &scale);
-    shape.center = glm::vec3(m * glm::vec4(shape.center, 1.0f));
+    // m * (center, 1), summed as glm sums a matrix times a vector.
+    const glm::vec3 c = shape.center;
+    shape.center =
+        (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
     if (shape.kind == ShapeKind::Sphere) {
         shape.half = glm::vec3(shape.half.x * std::max({scale.x, scale.y, scale.z}));
     } else {

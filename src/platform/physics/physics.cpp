@@ -201,15 +201,16 @@ void Physics::FlushOne(uint32_t id) {
     p.dirty = false;
     Place(id);
     if (!p.is2D) {
-        if (grid_.Contains(id)) {
-            grid_.Update(id, p.bounds);
-        } else {
-            grid_.Insert(id, p.bounds);
-        }
         // The layer is read here: an object's layer is set before its colliders
         // join (or Collider::Refresh places them again).
         const int layer = p.object->layer;
-        grid_.SetTags(id, layer >= 0 && layer <= 31 ? 1u << layer : 0u, p.body != nullptr);
+        const uint32_t layerBit = layer >= 0 && layer <= 31 ? 1u << layer : 0u;
+        if (grid_.Contains(id)) {
+            grid_.Update(id, p.bounds);
+            grid_.SetTags(id, layerBit, p.body != nullptr);
+        } else {
+            grid_.Insert(id, p.bounds, layerBit, p.body != nullptr);
+        }
     }
     if (!p.moved) {
         p.moved = true;

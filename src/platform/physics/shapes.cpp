@@ -232,14 +232,33 @@ void HexSideSlabs(const WorldShape& prism, HexSideSlab out[3]) {
 }
 
 Bounds ShapeBounds(const WorldShape& shape) {
-    glm::vec3 extent;
-    if (shape.kind == ShapeKind::Sphere) {
-        extent = glm::vec3(shape.half.x);
-    } else {
-        for (int j = 0; j < 3; ++j) {
-            glm::vec3 axis(0.0f);
-            axis[j] = 1.0f;
-            extent[j] = ProjectedRadius(shape, axis);
+    // ProjectedRadius on each world axis, where the dot product with an axis is
+    // the component on it (the same value: only the sign of a zero may differ,
+    // and every use takes its size).
+    const glm::mat3& a = shape.axes;
+    glm::vec3 extent(0.0f);
+    switch (shape.kind) {
+        case ShapeKind::Sphere:
+            extent = glm::vec3(shape.half.x);
+            break;
+        case ShapeKind::Box:
+            for (int j = 0; j < 3; ++j) {
+                extent[j] = std::abs(a[0][j]) * shape.half.x + std::abs(a[1][j]) * shape.half.y +
+                            std::abs(a[2][j]) * shape.half.z;
+            }
+            break;
+        case ShapeKind::HexPrism: {
+            glm::vec2 corners[6];
+            HexCorners(shape, corners);
+            for (int j = 0; j < 3; ++j) {
+                const glm::vec2 l(a[0][j], a[2][j]);
+                float ring = 0.0f;
+                for (int i = 0; i < 3; ++i) {
+                    ring = std::max(ring, std::abs(l.x * corners[i].x + l.y * corners[i].y));
+                }
+                extent[j] = std::abs(a[1][j]) * shape.half.y + ring;
+            }
+            break;
         }
     }
     return Bounds{shape.center - extent, shape.center + extent};

@@ -52,10 +52,13 @@ TEST_P(BroadPhaseTest, FindsWhatTestingEveryBoxFinds) {
     };
     std::vector<Bounds> boxes(300);
     std::vector<bool> present(boxes.size(), false);
+    // A few bodied items at first (a bodiless query then tests their list), many later.
+    std::vector<bool> bodied(boxes.size(), false);
     for (uint32_t id = 0; id < boxes.size(); ++id) {
         boxes[id] = randomBox(60.0f);
         if (c.farItem && id == 0) boxes[id] = Bounds{{5000, -100, 5000}, {5001, 100, 5001}};
-        grid.Insert(id, boxes[id]);
+        bodied[id] = id % 50 == 0;
+        grid.Insert(id, boxes[id], ~0u, bodied[id]);
         present[id] = true;
     }
     for (int round = 0; round < 6; ++round) {
@@ -65,7 +68,7 @@ TEST_P(BroadPhaseTest, FindsWhatTestingEveryBoxFinds) {
                 if (present[id]) {
                     grid.Remove(id);
                 } else {
-                    grid.Insert(id, boxes[id]);
+                    grid.Insert(id, boxes[id], ~0u, bodied[id]);
                 }
                 present[id] = !present[id];
             } else if (roll < 0.3f && present[id]) {
@@ -75,12 +78,15 @@ TEST_P(BroadPhaseTest, FindsWhatTestingEveryBoxFinds) {
             } else if (roll < 0.4f && present[id]) {
                 boxes[id] = randomBox(80.0f);
                 grid.Update(id, boxes[id]);
+            } else if (roll < (round < 2 ? 0.41f : 0.6f)) {
+                bodied[id] = round >= 2 && !bodied[id];
+                grid.SetTags(id, ~0u, bodied[id]);
             }
         }
         // One box far wider than a cell, as a ground plane would be.
         if (round == 3) {
             boxes[0] = Bounds{{-100, -1, -100}, {100, 0, 100}};
-            if (!present[0]) grid.Insert(0, boxes[0]);
+            if (!present[0]) grid.Insert(0, boxes[0], ~0u, bodied[0]);
             present[0] = true;
             grid.Update(0, boxes[0]);
         }
@@ -90,11 +96,14 @@ TEST_P(BroadPhaseTest, FindsWhatTestingEveryBoxFinds) {
 
         for (int q = 0; q < 40; ++q) {
             const Bounds query = randomBox(70.0f);
+            const bool bodiedOnly = q % 2 == 1;
             std::multiset<uint32_t> found;
-            grid.Query(query, [&](uint32_t id) { found.insert(id); });
+            grid.Query(
+                query, [&](uint32_t id) { found.insert(id); }, bodiedOnly);
             std::multiset<uint32_t> expected;
             for (uint32_t id = 0; id < boxes.size(); ++id) {
-                if (present[id] && boxes[id].Intersects(query)) expected.insert(id);
+                if (present[id] && (bodied[id] || !bodiedOnly) && boxes[id].Intersects(query))
+                    expected.insert(id);
             }
             ASSERT_EQ(found, expected) << "round " << round << " query " << q;
         }
