@@ -187,8 +187,8 @@ void Bot::Observe() {
         menuSeen_ = true;
         Emit({{"bot", "menu"},
               {"panel", IsShown(ui->cardGamepanel) ? "cardGamepanel" : "mainPanel"},
-              {"state", GamePreferences::GetState()},
-              {"level", GamePreferences::GetLevel()}});
+              {"state", GamePreferences::GetState(host_.engine())},
+              {"level", GamePreferences::GetLevel(host_.engine())}});
     }
     // The level-end save runs in the frame the end-of-level panel opens.
     if (!saved_ && (IsShown(ui->endOfAreaWinPanel) || IsShown(ui->UnlockNewElementPanel))) {
@@ -214,11 +214,11 @@ void Bot::Observe() {
                                ? json(ElementName(*ui, ui->tileTypeToUnlock()))
                                : json(nullptr)},
               {"n", played_ + 1},
-              {"state", GamePreferences::GetState()},
+              {"state", GamePreferences::GetState(host_.engine())},
               {"level", level ? level->levelCurrent : -1},
               {"seconds", static_cast<double>(engine.time().frameCount - levelStartFrame_) *
                               GameHost::kHeadlessFrame},
-              {"coins", GamePreferences::GetGameCoins()},
+              {"coins", GamePreferences::GetGameCoins(host_.engine())},
               {"storeKeys", announced_.size()},
               {"rssKb", ResidentKilobytes()}});
     }
@@ -227,8 +227,8 @@ void Bot::Observe() {
 bool Bot::SoftLock(std::string* error) {
     Engine& engine = host_.engine();
     const LevelInfo* level = LevelInfo::instance.get();
-    const int state = GamePreferences::GetState();
-    const int index = level ? level->levelCurrent : GamePreferences::GetLevel();
+    const int state = GamePreferences::GetState(host_.engine());
+    const int index = level ? level->levelCurrent : GamePreferences::GetLevel(host_.engine());
     Emit({{"bot", "soft-lock"},
           {"state", state},
           {"level", index},
@@ -309,14 +309,14 @@ void Bot::ActOnCardPanel() {
                     held = ui.upgradeElementButtonList[static_cast<size_t>(card)].if_alive();
                 if (ui.canPressConfirm() && IsShown(ui.confirmUpgradeButton) && held &&
                     ui.currentUpgradeElement().even_if_destroyed() == held) {
-                    const int coins = GamePreferences::GetGameCoins();
+                    const int coins = GamePreferences::GetGameCoins(host_.engine());
                     if (Tap("confirmUpgradeButton")) {
                         Emit({{"bot", "upgrade"},
                               {"n", played_ + 1},
                               {"element", held->title},
                               {"level", merge.GetElementLevel(held->tileType)},
-                              {"price", coins - GamePreferences::GetGameCoins()},
-                              {"coins", GamePreferences::GetGameCoins()}});
+                              {"price", coins - GamePreferences::GetGameCoins(host_.engine())},
+                              {"coins", GamePreferences::GetGameCoins(host_.engine())}});
                     }
                     return Wait(2);
                 }
@@ -354,7 +354,7 @@ int Bot::AffordableCard() const {
     const UIController* ui = UIController::instance.get();
     MergeGamePlay* merge = MergeGamePlay::instance.get();
     if (!ui || !merge) return -1;
-    const int coins = GamePreferences::GetGameCoins();
+    const int coins = GamePreferences::GetGameCoins(host_.engine());
     int best = -1;
     int64_t bestPrice = 0;
     for (size_t i = 0; i < ui->upgradeElementButtonList.size(); ++i) {
@@ -394,8 +394,9 @@ void Bot::ActOnMenu() {
     MergeGamePlay& merge = *MergeGamePlay::instance.get();
     // The card tab answers once the merge tutorial is done; the game asks for a
     // visit after an unlock, and holds level 1 until the panel was entered once.
-    const bool askedFor = merge.IsEnterToCardAtStart() || (GamePreferences::GetLevel() == 1 &&
-                                                           !merge.IsEnterCardPanelTutorialDone());
+    const bool askedFor =
+        merge.IsEnterToCardAtStart() ||
+        (GamePreferences::GetLevel(host_.engine()) == 1 && !merge.IsEnterCardPanelTutorialDone());
     if (merge.IsMergeTutorialDone() && askedFor) {
         Tap("commonPanelButtonList[2]");
         return Wait(2);

@@ -86,13 +86,13 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
     }
     // Levels from where the store stands to the end of the pass.
     const int count = static_cast<int>(generator->stateList.size());
-    const int from = generator->StateIndexOf(GamePreferences::GetState());
+    const int from = generator->StateIndexOf(GamePreferences::GetState(host.engine()));
     long levels = 0;
     std::vector<std::string> names = ui->statesNameList;
     for (int s = std::max(from, 0); s < count; ++s) {
         levels += generator->stateList[static_cast<size_t>(s)].levelCount;
     }
-    levels -= std::max(GamePreferences::GetLevel(), 0);
+    levels -= std::max(GamePreferences::GetLevel(host.engine()), 0);
     if (levels <= 0) {
         *error = "campaign: no level is left to play in this pass";
         return false;
@@ -190,7 +190,7 @@ bool PlayCampaign(Runner& runner, GameHost& host, CampaignReport* report, std::s
     options.onLine = onLine;
     Bot bot(runner, host, lines, options);
     const bool played = bot.Play(levels, error);
-    report->passes = GamePreferences::GetCampaignPasses();
+    report->passes = GamePreferences::GetCampaignPasses(host.engine());
     return played;
 }
 

@@ -186,7 +186,7 @@ void BuildLevels(SceneContext& context) {
         if (index < data.states.size()) BuildStateLevels(scene, data, data.states[index], state);
     };
     levels.MoveOnFromAFinishedState();
-    levels.LevelsOf(levels.StateIndexOf(GamePreferences::GetState()));
+    levels.LevelsOf(levels.StateIndexOf(GamePreferences::GetState(levels.engine())));
 }
 
 // ---- The merge board ----

@@ -16,8 +16,8 @@ void LevelGenerator::Awake() {
 }
 
 void LevelGenerator::Start() {
-    stateID = GamePreferences::GetState();
-    _level = GamePreferences::GetLevel();
+    stateID = GamePreferences::GetState(engine());
+    _level = GamePreferences::GetLevel(engine());
     if (stateList.empty()) {
         Log::Write("No state to play");
         return;
@@ -97,18 +97,18 @@ void LevelGenerator::MoveToNextState(int savedState) {
     // int stays where it is instead of wrapping.
     const int from = savedState < 0 ? 0 : savedState;
     const int next = from == std::numeric_limits<int>::max() ? from : from + 1;
-    GamePreferences::SetLevel(0);
-    GamePreferences::SetState(next);
+    GamePreferences::SetLevel(engine(), 0);
+    GamePreferences::SetState(engine(), next);
     const int count = static_cast<int>(stateList.size());
-    if (count > 0 && next != from && next % count == 0) GamePreferences::AddCampaignPass();
+    if (count > 0 && next != from && next % count == 0) GamePreferences::AddCampaignPass(engine());
 }
 
 void LevelGenerator::MoveOnFromAFinishedState() {
-    const int state = GamePreferences::GetState();
+    const int state = GamePreferences::GetState(engine());
     const int index = StateIndexOf(state);
     if (index < 0) return;
     const int levels = stateList[static_cast<size_t>(index)].levelCount;
-    const int level = GamePreferences::GetLevel();
+    const int level = GamePreferences::GetLevel(engine());
     if (levels == 0 || level < levels) return;
     Log::Write("Every level of state " + std::to_string(state) +
                " is won; moving on to the next state");

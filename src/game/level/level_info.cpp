@@ -58,7 +58,7 @@ int LevelInfo::CurrentAreaIndex() const {
 
 void LevelInfo::Start() {
     _mergeGamePlay = MergeGamePlay::instance.get();
-    levelCurrent = assignedLevel_ >= 0 ? assignedLevel_ : GamePreferences::GetLevel();
+    levelCurrent = assignedLevel_ >= 0 ? assignedLevel_ : GamePreferences::GetLevel(engine());
     if (areaList.empty()) {
         Log::Write("The level has no area");
     } else if (CurrentAreaIndex() != levelCurrent) {

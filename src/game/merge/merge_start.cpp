@@ -29,13 +29,13 @@ void MergeGamePlay::Start() {
         // A negative saved state reads as state 0 here, so the range never divides by zero.
         // Worked in 64 bits: a stored state or percentage near the 32-bit limit
         // must not overflow.
-        const int64_t state = std::max<int64_t>(GamePreferences::GetState(), 0);
+        const int64_t state = std::max<int64_t>(GamePreferences::GetState(engine()), 0);
         const int start = GetUnlockElementPercentage();
         const int step = engine().random().RangeExclusive(static_cast<int>(50 / (state + 1)),
                                                           static_cast<int>(60 / (state + 1)));
         int end = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(start) + step, 100));
         // The first level of the game always unlocks, so the card panel is met early.
-        if (state == 0 && GamePreferences::GetLevel() == 0) end = 100;
+        if (state == 0 && GamePreferences::GetLevel(engine()) == 0) end = 100;
         if (ui) ui->SetEOLUnlockElementImage(true, next->tileType, next->unlockSprite, start, end);
     } else if (ui && ui->eolUnlockElementPanel) {
         ui->eolUnlockElementPanel->SetActive(false);

@@ -12,17 +12,17 @@
 namespace hex {
 namespace {
 
-Store& TheStore() {
-    return GamePreferences::GameStore();
+Store& TheStore(Engine& engine) {
+    return GamePreferences::GameStore(engine);
 }
 
 // The state is read at every call, so a record always belongs to the state
 // being played. A level load asks for every hexagon's key: it is written into
 // one buffer that is kept, and is read before the next call.
-const std::string& LandRecordKey(int landID) {
+const std::string& LandRecordKey(Engine& engine, int landID) {
     thread_local std::string key;
     key.assign("state_");
-    key += std::to_string(GamePreferences::GetState());
+    key += std::to_string(GamePreferences::GetState(engine));
     key += "_hexagon_id_";
     key += std::to_string(landID);
     key += "type_";
@@ -49,7 +49,7 @@ void MergeGamePlay::Awake() {
     // guide's element and the play button to a card tab that needs them, so
     // they count as done. Mended here, before any first-frame call reads it.
     if (!IsMergeTutorialDone() &&
-        (GamePreferences::GetLevel() != 0 || GamePreferences::GetState() != 0)) {
+        (GamePreferences::GetLevel(engine()) != 0 || GamePreferences::GetState(engine()) != 0)) {
         Log::Write(
             "The saved game is past the first level but the guided merges are not marked done; "
             "they count as done");
@@ -58,15 +58,15 @@ void MergeGamePlay::Awake() {
 }
 
 TileType MergeGamePlay::LoadLandType(int landID) {
-    return static_cast<TileType>(TheStore().GetInt(LandRecordKey(landID), 0));
+    return static_cast<TileType>(TheStore(engine()).GetInt(LandRecordKey(engine(), landID), 0));
 }
 
 void MergeGamePlay::SaveLandType(int landID, TileType tileType) {
-    TheStore().SetInt(LandRecordKey(landID), TileTypeNumber(tileType));
+    TheStore(engine()).SetInt(LandRecordKey(engine(), landID), TileTypeNumber(tileType));
 }
 
 int MergeGamePlay::GetElementLevel(TileType tileType) {
-    int level = TheStore().GetInt(ElementLevelKey(tileType), -1);
+    int level = TheStore(engine()).GetInt(ElementLevelKey(tileType), -1);
     if (level > kTopElementLevel) {
         if (std::find(reportedElementLevels_.begin(), reportedElementLevels_.end(), tileType) ==
             reportedElementLevels_.end()) {
@@ -82,43 +82,44 @@ int MergeGamePlay::GetElementLevel(TileType tileType) {
 
 void MergeGamePlay::SetElementLevel(TileType tileType) {
     // min(level, 1) + 1 is min(level + 1, 2) without overflow on a stored maximum.
-    TheStore().SetInt(ElementLevelKey(tileType), std::min(GetElementLevel(tileType), 1) + 1);
+    TheStore(engine()).SetInt(ElementLevelKey(tileType),
+                              std::min(GetElementLevel(tileType), 1) + 1);
 }
 
 int MergeGamePlay::GetUnlockElementPercentage() {
-    return TheStore().GetInt("unlockElementPercentage_", 0);
+    return TheStore(engine()).GetInt("unlockElementPercentage_", 0);
 }
 
 void MergeGamePlay::SetUnlockElementPercentage(int percentage) {
-    TheStore().SetInt("unlockElementPercentage_", percentage);
+    TheStore(engine()).SetInt("unlockElementPercentage_", percentage);
 }
 
 bool MergeGamePlay::IsMergeTutorialDone() {
-    return TheStore().GetInt("mergeTutorial_", 0) > 0;
+    return TheStore(engine()).GetInt("mergeTutorial_", 0) > 0;
 }
 void MergeGamePlay::SetMergeTutorialDone() {
-    TheStore().SetInt("mergeTutorial_", 1);
+    TheStore(engine()).SetInt("mergeTutorial_", 1);
 }
 
 bool MergeGamePlay::IsEnterToCardAtStart() {
-    return TheStore().GetInt("enterCardGameAtStart_", 0) > 0;
+    return TheStore(engine()).GetInt("enterCardGameAtStart_", 0) > 0;
 }
 void MergeGamePlay::SetEnterToCardAtStart(int enterValue) {
-    TheStore().SetInt("enterCardGameAtStart_", enterValue);
+    TheStore(engine()).SetInt("enterCardGameAtStart_", enterValue);
 }
 
 bool MergeGamePlay::IsEnterCardPanelTutorialDone() {
-    return TheStore().GetInt("enterCardPanelTutprial_", 0) > 0;
+    return TheStore(engine()).GetInt("enterCardPanelTutprial_", 0) > 0;
 }
 void MergeGamePlay::SetEnterCardPanelTutoriaDone() {
-    TheStore().SetInt("enterCardPanelTutprial_", 1);
+    TheStore(engine()).SetInt("enterCardPanelTutprial_", 1);
 }
 
 bool MergeGamePlay::IsCardTutorialDone() {
-    return TheStore().GetInt("cardPanelTutorial_", 0) > 0;
+    return TheStore(engine()).GetInt("cardPanelTutorial_", 0) > 0;
 }
 void MergeGamePlay::SetCardTutorialDone() {
-    TheStore().SetInt("cardPanelTutorial_", 1);
+    TheStore(engine()).SetInt("cardPanelTutorial_", 1);
 }
 
 }  // namespace hex

@@ -11,14 +11,14 @@
 namespace hex {
 namespace {
 
-Store& TheStore() {
-    return GamePreferences::GameStore();
+Store& TheStore(Engine& engine) {
+    return GamePreferences::GameStore(engine);
 }
 
 }  // namespace
 
-Store& GamePreferences::GameStore() {
-    return Engine::Current().Get<Store>();
+Store& GamePreferences::GameStore(Engine& engine) {
+    return engine.Get<Store>();
 }
 
 namespace {
@@ -50,9 +50,9 @@ GamePreferences::DateTime NowToTheSecond() {
     return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
-GamePreferences::DateTime ReadDate(const std::string& key) {
+GamePreferences::DateTime ReadDate(Engine& engine, const std::string& key) {
     const std::string text =
-        TheStore().GetString(key, GamePreferences::DateTimeText(NowToTheSecond()));
+        TheStore(engine).GetString(key, GamePreferences::DateTimeText(NowToTheSecond()));
     GamePreferences::DateTime time;
     if (GamePreferences::ParseDateTimeText(text, time)) return time;
     return NowToTheSecond();
@@ -60,17 +60,18 @@ GamePreferences::DateTime ReadDate(const std::string& key) {
 
 }  // namespace
 
-int GamePreferences::GetGameCoins() {
-    return TheStore().GetInt(coins, 0);
+int GamePreferences::GetGameCoins(Engine& engine) {
+    return TheStore(engine).GetInt(coins, 0);
 }
 
-void GamePreferences::AddGameCoins(int Coins) {
-    TheStore().SetInt(coins, Saturate(int64_t{GetGameCoins()} + Coins));
+void GamePreferences::AddGameCoins(Engine& engine, int Coins) {
+    TheStore(engine).SetInt(coins, Saturate(int64_t{GetGameCoins(engine)} + Coins));
     RefreshCoinLabel();
 }
 
-void GamePreferences::SubtractGameCoins(int Coins) {
-    TheStore().SetInt(coins, Saturate(std::max<int64_t>(int64_t{GetGameCoins()} - Coins, 0)));
+void GamePreferences::SubtractGameCoins(Engine& engine, int Coins) {
+    TheStore(engine).SetInt(coins,
+                            Saturate(std::max<int64_t>(int64_t{GetGameCoins(engine)} - Coins, 0)));
     RefreshCoinLabel();
 }
 
@@ -78,115 +79,115 @@ void GamePreferences::SetCoinLabelRefresher(std::function<void(bool)> refresher)
     CoinLabelRefresher() = std::move(refresher);
 }
 
-int GamePreferences::GetLevel() {
-    return TheStore().GetInt(level, 0);
+int GamePreferences::GetLevel(Engine& engine) {
+    return TheStore(engine).GetInt(level, 0);
 }
-void GamePreferences::SetLevel(int Level) {
-    TheStore().SetInt(level, Level);
+void GamePreferences::SetLevel(Engine& engine, int Level) {
+    TheStore(engine).SetInt(level, Level);
 }
-int GamePreferences::GetState() {
-    return TheStore().GetInt(stateID, 0);
+int GamePreferences::GetState(Engine& engine) {
+    return TheStore(engine).GetInt(stateID, 0);
 }
-void GamePreferences::SetState(int value) {
-    TheStore().SetInt(stateID, value);
-}
-
-int GamePreferences::GetCampaignPasses() {
-    return std::max(TheStore().GetInt(campaignPasses, 0), 0);
-}
-void GamePreferences::AddCampaignPass() {
-    const int passes = GetCampaignPasses();
-    TheStore().SetInt(campaignPasses,
-                      passes == std::numeric_limits<int>::max() ? passes : passes + 1);
+void GamePreferences::SetState(Engine& engine, int value) {
+    TheStore(engine).SetInt(stateID, value);
 }
 
-bool GamePreferences::IsVibrationOn() {
-    return TheStore().GetInt(vibration, 1) == 1;
+int GamePreferences::GetCampaignPasses(Engine& engine) {
+    return std::max(TheStore(engine).GetInt(campaignPasses, 0), 0);
 }
-void GamePreferences::SetVibration(bool Vibration) {
-    TheStore().SetInt(vibration, Vibration ? 1 : 0);
-}
-bool GamePreferences::IsSoundOn() {
-    return TheStore().GetInt(sound, 1) == 1;
-}
-void GamePreferences::SetSounds(bool Sound) {
-    TheStore().SetInt(sound, Sound ? 1 : 0);
-}
-bool GamePreferences::IsFpsCounterOn() {
-    return TheStore().GetInt(fpsCounter, 0) == 1;
-}
-void GamePreferences::SetFpsCounter(bool shown) {
-    TheStore().SetInt(fpsCounter, shown ? 1 : 0);
+void GamePreferences::AddCampaignPass(Engine& engine) {
+    const int passes = GetCampaignPasses(engine);
+    TheStore(engine).SetInt(campaignPasses,
+                            passes == std::numeric_limits<int>::max() ? passes : passes + 1);
 }
 
-float GamePreferences::GetSFxVolume() {
-    return TheStore().GetFloat(sfxVolume, 1.0f);
+bool GamePreferences::IsVibrationOn(Engine& engine) {
+    return TheStore(engine).GetInt(vibration, 1) == 1;
 }
-void GamePreferences::SetSFxVolume(float volume) {
-    TheStore().SetFloat(sfxVolume, volume);
+void GamePreferences::SetVibration(Engine& engine, bool Vibration) {
+    TheStore(engine).SetInt(vibration, Vibration ? 1 : 0);
 }
-float GamePreferences::GetMusicVolume() {
-    return TheStore().GetFloat(musicVolume, 1.0f);
+bool GamePreferences::IsSoundOn(Engine& engine) {
+    return TheStore(engine).GetInt(sound, 1) == 1;
 }
-void GamePreferences::SetMusicVolume(float volume) {
-    TheStore().SetFloat(musicVolume, volume);
+void GamePreferences::SetSounds(Engine& engine, bool Sound) {
+    TheStore(engine).SetInt(sound, Sound ? 1 : 0);
 }
-
-int GamePreferences::GetLevelRetry() {
-    return TheStore().GetInt(levelRetry, 0);
+bool GamePreferences::IsFpsCounterOn(Engine& engine) {
+    return TheStore(engine).GetInt(fpsCounter, 0) == 1;
 }
-void GamePreferences::SetLevelRetry(int Level) {
-    TheStore().SetInt(levelRetry, Level);
-}
-int GamePreferences::GetPower() {
-    return TheStore().GetInt(power, 5);
-}
-void GamePreferences::SetPower(int value) {
-    TheStore().SetInt(power, value);
-}
-int GamePreferences::GetOfflineEarnings() {
-    return TheStore().GetInt(offlineEarnings, 1);
-}
-void GamePreferences::SetOfflineEarnings(int value) {
-    TheStore().SetInt(offlineEarnings, value);
+void GamePreferences::SetFpsCounter(Engine& engine, bool shown) {
+    TheStore(engine).SetInt(fpsCounter, shown ? 1 : 0);
 }
 
-void GamePreferences::SetLastLoginDate(DateTime CurrentTime) {
-    TheStore().SetString(lastLoginDate, DateTimeText(CurrentTime));
+float GamePreferences::GetSFxVolume(Engine& engine) {
+    return TheStore(engine).GetFloat(sfxVolume, 1.0f);
 }
-GamePreferences::DateTime GamePreferences::GetLastLoginDate() {
-    return ReadDate(lastLoginDate);
+void GamePreferences::SetSFxVolume(Engine& engine, float volume) {
+    TheStore(engine).SetFloat(sfxVolume, volume);
 }
-void GamePreferences::SetOfflineDate(DateTime CurrentTime) {
-    TheStore().SetString(offlineEarningDate, DateTimeText(CurrentTime));
+float GamePreferences::GetMusicVolume(Engine& engine) {
+    return TheStore(engine).GetFloat(musicVolume, 1.0f);
 }
-GamePreferences::DateTime GamePreferences::GetOfflineDate() {
-    return ReadDate(offlineEarningDate);
+void GamePreferences::SetMusicVolume(Engine& engine, float volume) {
+    TheStore(engine).SetFloat(musicVolume, volume);
 }
 
-void GamePreferences::SetFirstTimeEntry(int Value) {
-    TheStore().SetInt(firstTimeEntry, Value);
+int GamePreferences::GetLevelRetry(Engine& engine) {
+    return TheStore(engine).GetInt(levelRetry, 0);
 }
-int GamePreferences::GetFirstTimeEntry() {
-    return TheStore().GetInt(firstTimeEntry, 0);
+void GamePreferences::SetLevelRetry(Engine& engine, int Level) {
+    TheStore(engine).SetInt(levelRetry, Level);
 }
-int GamePreferences::GetInitialClawID() {
-    return TheStore().GetInt(initialClawID, 0);
+int GamePreferences::GetPower(Engine& engine) {
+    return TheStore(engine).GetInt(power, 5);
 }
-void GamePreferences::AddInitialClawID() {
-    TheStore().SetInt(initialClawID, Saturate(int64_t{GetInitialClawID()} + 1));
+void GamePreferences::SetPower(Engine& engine, int value) {
+    TheStore(engine).SetInt(power, value);
 }
-int GamePreferences::GetInitialClawPrice() {
-    return TheStore().GetInt(initialClawPrice, 0);
+int GamePreferences::GetOfflineEarnings(Engine& engine) {
+    return TheStore(engine).GetInt(offlineEarnings, 1);
 }
-void GamePreferences::SetInitialClawPrice() {
-    TheStore().SetInt(initialClawPrice, Saturate(int64_t{GetInitialClawPrice()} + 1));
+void GamePreferences::SetOfflineEarnings(Engine& engine, int value) {
+    TheStore(engine).SetInt(offlineEarnings, value);
 }
-bool GamePreferences::isTutorialDone() {
-    return TheStore().GetInt(tutorialDone, 0) != 0;
+
+void GamePreferences::SetLastLoginDate(Engine& engine, DateTime CurrentTime) {
+    TheStore(engine).SetString(lastLoginDate, DateTimeText(CurrentTime));
 }
-void GamePreferences::SetTutorial() {
-    TheStore().SetInt(tutorialDone, 1);
+GamePreferences::DateTime GamePreferences::GetLastLoginDate(Engine& engine) {
+    return ReadDate(engine, lastLoginDate);
+}
+void GamePreferences::SetOfflineDate(Engine& engine, DateTime CurrentTime) {
+    TheStore(engine).SetString(offlineEarningDate, DateTimeText(CurrentTime));
+}
+GamePreferences::DateTime GamePreferences::GetOfflineDate(Engine& engine) {
+    return ReadDate(engine, offlineEarningDate);
+}
+
+void GamePreferences::SetFirstTimeEntry(Engine& engine, int Value) {
+    TheStore(engine).SetInt(firstTimeEntry, Value);
+}
+int GamePreferences::GetFirstTimeEntry(Engine& engine) {
+    return TheStore(engine).GetInt(firstTimeEntry, 0);
+}
+int GamePreferences::GetInitialClawID(Engine& engine) {
+    return TheStore(engine).GetInt(initialClawID, 0);
+}
+void GamePreferences::AddInitialClawID(Engine& engine) {
+    TheStore(engine).SetInt(initialClawID, Saturate(int64_t{GetInitialClawID(engine)} + 1));
+}
+int GamePreferences::GetInitialClawPrice(Engine& engine) {
+    return TheStore(engine).GetInt(initialClawPrice, 0);
+}
+void GamePreferences::SetInitialClawPrice(Engine& engine) {
+    TheStore(engine).SetInt(initialClawPrice, Saturate(int64_t{GetInitialClawPrice(engine)} + 1));
+}
+bool GamePreferences::isTutorialDone(Engine& engine) {
+    return TheStore(engine).GetInt(tutorialDone, 0) != 0;
+}
+void GamePreferences::SetTutorial(Engine& engine) {
+    TheStore(engine).SetInt(tutorialDone, 1);
 }
 
 // A fixed form rather than the locale's: it reads back the same whatever the

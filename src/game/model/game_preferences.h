@@ -3,8 +3,8 @@
 // state, coins, a few settings), reached through static accessors, and the
 // small text, array and angle utilities that the interface uses.
 //
-// Every accessor reads and writes the store of the running engine
-// (Engine::Current()); an absent key reads as its default.
+// Every accessor reads and writes the store of the engine it is given (a
+// component passes its own, engine()); an absent key reads as its default.
 
 #include <chrono>
 #include <cstdint>
@@ -21,8 +21,8 @@ class Store;
 
 class GamePreferences {
 public:
-    // The store of the running game, which every saved value goes through.
-    static Store& GameStore();
+    // The store of the game in that engine, which every saved value goes through.
+    static Store& GameStore(Engine& engine);
 
     // A date and time as the saved progress keeps it (to the second).
     using DateTime = std::chrono::system_clock::time_point;
@@ -52,89 +52,89 @@ public:
     static inline const std::string campaignPasses = "campaignPasses";      // passes completed
 
     // The player's coins (default 0).
-    static int GetGameCoins();
+    static int GetGameCoins(Engine& engine);
     // Adds coins, saturating at the int range, then refreshes the coin label.
-    static void AddGameCoins(int Coins);
+    static void AddGameCoins(Engine& engine, int Coins);
     // Removes coins, never below 0, then refreshes the coin label.
-    static void SubtractGameCoins(int Coins);
+    static void SubtractGameCoins(Engine& engine, int Coins);
     // Sets what refreshes the coin label after a coin change (called with false:
     // no animation). The interface installs it; the model cannot see the interface.
     static void SetCoinLabelRefresher(std::function<void(bool)> refresher);
 
     // 0-based index of the current level within the current state.
-    static int GetLevel();
+    static int GetLevel(Engine& engine);
     // Stores the current level index.
-    static void SetLevel(int Level);
+    static void SetLevel(Engine& engine, int Level);
     // 0-based index of the current state.
-    static int GetState();
+    static int GetState(Engine& engine);
     // Stores the current state index.
-    static void SetState(int value);
+    static void SetState(Engine& engine, int value);
 
     // Completed passes of the whole campaign (default 0).
-    static int GetCampaignPasses();
+    static int GetCampaignPasses(Engine& engine);
     // One more completed pass, staying at the largest int.
-    static void AddCampaignPass();
+    static void AddCampaignPass(Engine& engine);
 
     // True only when "vibration" is exactly 1 (default on).
-    static bool IsVibrationOn();
+    static bool IsVibrationOn(Engine& engine);
     // Stores 1 or 0.
-    static void SetVibration(bool Vibration);
+    static void SetVibration(Engine& engine, bool Vibration);
     // True only when "sound" is exactly 1 (default on).
-    static bool IsSoundOn();
+    static bool IsSoundOn(Engine& engine);
     // Stores 1 or 0.
-    static void SetSounds(bool Sound);
+    static void SetSounds(Engine& engine, bool Sound);
     // True only when "fpsCounter" is exactly 1 (default off).
-    static bool IsFpsCounterOn();
+    static bool IsFpsCounterOn(Engine& engine);
     // Stores 1 or 0.
-    static void SetFpsCounter(bool shown);
+    static void SetFpsCounter(Engine& engine, bool shown);
 
     // Effects volume (default 1).
-    static float GetSFxVolume();
+    static float GetSFxVolume(Engine& engine);
     // Stores the effects volume.
-    static void SetSFxVolume(float volume);
+    static void SetSFxVolume(Engine& engine, float volume);
     // Music volume (default 1).
-    static float GetMusicVolume();
+    static float GetMusicVolume(Engine& engine);
     // Stores the music volume.
-    static void SetMusicVolume(float volume);
+    static void SetMusicVolume(Engine& engine, float volume);
 
     // Retry counter (default 0).
-    static int GetLevelRetry();
+    static int GetLevelRetry(Engine& engine);
     // Stores the retry counter.
-    static void SetLevelRetry(int Level);
+    static void SetLevelRetry(Engine& engine, int Level);
     // Power (default 5).
-    static int GetPower();
+    static int GetPower(Engine& engine);
     // Stores the power.
-    static void SetPower(int value);
+    static void SetPower(Engine& engine, int value);
     // Offline earnings (default 1).
-    static int GetOfflineEarnings();
+    static int GetOfflineEarnings(Engine& engine);
     // Stores the offline earnings.
-    static void SetOfflineEarnings(int value);
+    static void SetOfflineEarnings(Engine& engine, int value);
 
     // Stores a date and time as text (see DateTimeText).
-    static void SetLastLoginDate(DateTime CurrentTime);
+    static void SetLastLoginDate(Engine& engine, DateTime CurrentTime);
     // The stored date and time; an absent or unreadable text reads as now.
-    static DateTime GetLastLoginDate();
+    static DateTime GetLastLoginDate(Engine& engine);
     // Stores a date and time as text (see DateTimeText).
-    static void SetOfflineDate(DateTime CurrentTime);
+    static void SetOfflineDate(Engine& engine, DateTime CurrentTime);
     // The stored date and time; an absent or unreadable text reads as now.
-    static DateTime GetOfflineDate();
+    static DateTime GetOfflineDate(Engine& engine);
 
     // Stores the first-entry value.
-    static void SetFirstTimeEntry(int Value);
+    static void SetFirstTimeEntry(Engine& engine, int Value);
     // The first-entry value (default 0).
-    static int GetFirstTimeEntry();
+    static int GetFirstTimeEntry(Engine& engine);
     // The claw counter (default 0).
-    static int GetInitialClawID();
+    static int GetInitialClawID(Engine& engine);
     // Stores the claw counter plus 1.
-    static void AddInitialClawID();
+    static void AddInitialClawID(Engine& engine);
     // The claw price counter (default 0).
-    static int GetInitialClawPrice();
+    static int GetInitialClawPrice(Engine& engine);
     // Stores the claw price counter plus 1.
-    static void SetInitialClawPrice();
+    static void SetInitialClawPrice(Engine& engine);
     // True when "tutorialDone" is not 0.
-    static bool isTutorialDone();
+    static bool isTutorialDone(Engine& engine);
     // Stores 1.
-    static void SetTutorial();
+    static void SetTutorial(Engine& engine);
 
     // The stored form of a date: ISO 8601 in UTC to the second, "2024-03-09T14:05:00Z".
     static std::string DateTimeText(DateTime time);
@@ -156,11 +156,12 @@ public:
     // POSIX and a locale that is not installed, with one log line for that.
     static std::string LocaleDecimalSeparator(const std::string& locale);
 
-    // Shuffles in place with the engine's random generator and returns the same list.
-    static std::vector<std::string>& ReshuffleStringArray(std::vector<std::string>& texts);
+    // Shuffles in place with that engine's random generator and returns the same list.
+    static std::vector<std::string>& ReshuffleStringArray(Engine& engine,
+                                                          std::vector<std::string>& texts);
     // Shuffles any list in place (forward Fisher-Yates) and returns the same list.
     template <class T>
-    static std::vector<T>& ReshuffleObjectArray(std::vector<T>& objs);
+    static std::vector<T>& ReshuffleObjectArray(Engine& engine, std::vector<T>& objs);
 
     // Clamps an angle in degrees into [min, max], trying the turn above or below
     // first when the range straddles 0 or lies above it.
@@ -168,9 +169,9 @@ public:
 };
 
 template <class T>
-std::vector<T>& GamePreferences::ReshuffleObjectArray(std::vector<T>& objs) {
+std::vector<T>& GamePreferences::ReshuffleObjectArray(Engine& engine, std::vector<T>& objs) {
     if (objs.empty()) return objs;
-    Random& random = Engine::Current().random();
+    Random& random = engine.random();
     const int last = static_cast<int>(objs.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const int r = random.Range(i, last);

@@ -28,8 +28,9 @@ float CloserBound(float angle, float min, float max) {
 
 }  // namespace
 
-std::vector<std::string>& GamePreferences::ReshuffleStringArray(std::vector<std::string>& texts) {
-    return ReshuffleObjectArray(texts);
+std::vector<std::string>& GamePreferences::ReshuffleStringArray(Engine& engine,
+                                                                std::vector<std::string>& texts) {
+    return ReshuffleObjectArray(engine, texts);
 }
 
 float GamePreferences::ClampAngle(float angle, float min, float max) {

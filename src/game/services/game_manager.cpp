@@ -92,7 +92,7 @@ void GameManager::VibrateSoftImpact() {
 }
 
 void GameManager::Vibrate(HapticPreset preset) {
-    if (GamePreferences::IsVibrationOn() && !vibrationOn_) {
+    if (GamePreferences::IsVibrationOn(engine()) && !vibrationOn_) {
         vibrationOn_ = true;
         if (Haptics* haptics = engine().Find<Haptics>()) haptics->Play(preset);
     }

@@ -117,7 +117,7 @@ void UIController::RefreshCardsButton() {
         SetText(card->numberOfCardsTxt, std::to_string(price));
         // A price the coins do not reach shows grey with a cross: the card
         // still opens (its panel says what is missing).
-        const bool affordable = GamePreferences::GetGameCoins() >= price;
+        const bool affordable = GamePreferences::GetGameCoins(engine()) >= price;
         if (Image* face = card->priceBG.if_alive()) {
             face->color = affordable ? card->affordableColor : card->unaffordableColor;
         }
@@ -203,7 +203,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
             level >= 2 ? std::string("MAX") : "LEVEL " + std::to_string(level + 1));
     SetSprite(confirmUpgradeImage, LevelSprite(card->upgradeImageSpritesList, level, *card));
     if (level < 2) {
-        const int coins = GamePreferences::GetGameCoins();
+        const int coins = GamePreferences::GetGameCoins(engine());
         const bool affordable = coins >= _currentUpgradeElementPrice;
         Show(confirmUpgradeButton, affordable);
         Show(noMoneyUpgradeButton, !affordable);
@@ -222,7 +222,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
         // is at its top level, or the coins do not reach the price) it ends
         // here, so the panel can be left and play goes on.
         const bool topLevel = level >= 2;
-        if (topLevel || GamePreferences::GetGameCoins() < _currentUpgradeElementPrice) {
+        if (topLevel || GamePreferences::GetGameCoins(engine()) < _currentUpgradeElementPrice) {
             Log::Write(std::string("The guided first upgrade cannot be confirmed (") +
                        (topLevel ? "the element is at its top level" : "too few coins") +
                        "); it ends here");
@@ -255,7 +255,7 @@ void UIController::OnClickConfirmUpgrade() {
     UpgradeElementButton* card = _currentUpgradeElement.if_alive();
     if (!_canPressConfirm || !card) return;
     merge->SetElementLevel(card->tileType);
-    GamePreferences::SubtractGameCoins(_currentUpgradeElementPrice);
+    GamePreferences::SubtractGameCoins(engine(), _currentUpgradeElementPrice);
     RefreshCardsButton();
     ToggleConfirmUpgradePanel(true, false);
     if (GameManager* game = GameManager::instance.get()) game->VibrateMedium();

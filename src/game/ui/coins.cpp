@@ -19,7 +19,7 @@ constexpr float kMoneySpread = 150.0f;  // in the icons' parent's local units
 
 void UIController::UpdateCoinText(bool withAnim) {
     if (!coinsText) return;
-    const int coins = GamePreferences::GetGameCoins();
+    const int coins = GamePreferences::GetGameCoins(engine());
     if (!withAnim) {
         coinsText->text = GamePreferences::FormatNumberText(coins);
         return;

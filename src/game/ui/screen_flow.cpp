@@ -30,7 +30,7 @@ void UIController::OnClickPlayButton() {
     MergeGamePlay* merge = ui_detail::MergeOf(*this);
     const bool cardPanelEntered = merge && merge->IsEnterCardPanelTutorialDone();
     // The second level waits until the player has seen the card panel once.
-    if (cardPanelEntered || GamePreferences::GetLevel() != 1) {
+    if (cardPanelEntered || GamePreferences::GetLevel(engine()) != 1) {
         StartTheGame();
         return;
     }
@@ -56,7 +56,7 @@ Sequence UIController::StartTheGameCoRoutine() {
     if (MergeGamePlay* merge = ui_detail::MergeOf(*this)) merge->StartMergeGame();
     if (GameManager* game = GameManager::instance.get()) game->isGameOn = true;
     if (Analytics* analytics = Analytics::instance.get()) {
-        analytics->GameStartLevel(GamePreferences::GetLevel());
+        analytics->GameStartLevel(GamePreferences::GetLevel(engine()));
     }
 }
 
@@ -68,7 +68,7 @@ void UIController::EndGame(bool isWin) {
         StartCoroutine(WinGamePanelCor());
         if (game) game->VibrateSucess();
         if (Analytics* analytics = Analytics::instance.get()) {
-            analytics->GameEndLevel(GamePreferences::GetLevel(), 0);
+            analytics->GameEndLevel(GamePreferences::GetLevel(engine()), 0);
         }
         return;
     }
@@ -106,12 +106,12 @@ Sequence UIController::WinGamePanelCor() {
     }
 
     const LevelInfo* level = LevelInfo::instance.get();
-    const int won = level ? level->levelCurrent : GamePreferences::GetLevel();
-    GamePreferences::SetLevel(NextIndex(won));
+    const int won = level ? level->levelCurrent : GamePreferences::GetLevel(engine());
+    GamePreferences::SetLevel(engine(), NextIndex(won));
 
     if (merge) merge->SaveChangedTiles();
 
-    GamePreferences::AddGameCoins(_currentMoneyToAdd);
+    GamePreferences::AddGameCoins(engine(), _currentMoneyToAdd);
 
     if (GameManager* game = GameManager::instance.get()) game->VibrateSucess();
 }
@@ -124,7 +124,7 @@ void UIController::NextLevel() {
     if (LevelGenerator* levels = LevelGenerator::Instance.get()) {
         // After the last state the number keeps growing: the campaign plays
         // again from its first state, on land records of the new numbers.
-        if (GamePreferences::GetLevel() >= levels->numberOfAllLevels) {
+        if (GamePreferences::GetLevel(engine()) >= levels->numberOfAllLevels) {
             levels->MoveToNextState(levels->stateID);
         }
     }

@@ -59,37 +59,38 @@ void UIController::OnClickCloseSettings() {
 }
 
 void UIController::OnClickToggleSound() {
-    GamePreferences::SetSounds(!GamePreferences::IsSoundOn());
+    GamePreferences::SetSounds(engine(), !GamePreferences::IsSoundOn(engine()));
     ApplySoundSetting();
     RefreshSettingsPanel();
 }
 
 void UIController::OnClickToggleVibration() {
     // The haptic presets read the saved setting at every request.
-    GamePreferences::SetVibration(!GamePreferences::IsVibrationOn());
+    GamePreferences::SetVibration(engine(), !GamePreferences::IsVibrationOn(engine()));
     RefreshSettingsPanel();
 }
 
 void UIController::OnClickToggleFps() {
-    GamePreferences::SetFpsCounter(!GamePreferences::IsFpsCounterOn());
+    GamePreferences::SetFpsCounter(engine(), !GamePreferences::IsFpsCounterOn(engine()));
     ApplyFpsSetting();
     RefreshSettingsPanel();
 }
 
 void UIController::ApplyFpsSetting() {
-    Show(fpsCounter, GamePreferences::IsFpsCounterOn());
+    Show(fpsCounter, GamePreferences::IsFpsCounterOn(engine()));
 }
 
 void UIController::RefreshSettingsPanel() {
-    ShowToggle(soundToggleTxt, "Sound", GamePreferences::IsSoundOn());
-    ShowToggle(vibrationToggleTxt, "Vibration", GamePreferences::IsVibrationOn());
-    ShowToggle(fpsToggleTxt, "FPS counter", GamePreferences::IsFpsCounterOn());
+    ShowToggle(soundToggleTxt, "Sound", GamePreferences::IsSoundOn(engine()));
+    ShowToggle(vibrationToggleTxt, "Vibration", GamePreferences::IsVibrationOn(engine()));
+    ShowToggle(fpsToggleTxt, "FPS counter", GamePreferences::IsFpsCounterOn(engine()));
 }
 
 void UIController::ApplySoundSetting() {
     AudioMixer* mixer = engine().Find<AudioMixer>();
     if (!mixer) return;
-    mixer->SetFloat(kMasterVolume, GamePreferences::IsSoundOn() ? kFullVolumeDb : kSilentDb);
+    mixer->SetFloat(kMasterVolume,
+                    GamePreferences::IsSoundOn(engine()) ? kFullVolumeDb : kSilentDb);
 }
 
 }  // namespace hex

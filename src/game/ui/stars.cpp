@@ -72,8 +72,8 @@ void UIController::SetStarMoneySystem(int percentage, bool isInGame) {
     const int perStarAndState = ui_detail::SaturatingMultiply(rating, perStar);
     // Saturated instead of wrapping, as the coin store does; a corrupt negative
     // state or price never takes coins away.
-    const int reward =
-        ui_detail::SaturatingMultiply(perStarAndState, int64_t{GamePreferences::GetState()} + 1);
+    const int reward = ui_detail::SaturatingMultiply(
+        perStarAndState, int64_t{GamePreferences::GetState(engine())} + 1);
     ActivateMoneyUI(std::max(reward, 0));
 }
 

@@ -50,7 +50,8 @@ void UIController::Start() {
     _currentUpgradeElementPrice = 0;
 
     // Widened so that a stored maximum level cannot wrap around.
-    const std::string area = "Area " + std::to_string(int64_t{GamePreferences::GetLevel()} + 1);
+    const std::string area =
+        "Area " + std::to_string(int64_t{GamePreferences::GetLevel(engine())} + 1);
     for (const Ref<Text>& label : areaTxtList) ui_detail::SetText(label, area);
 
     ShowStateName();
@@ -77,7 +78,7 @@ void UIController::Start() {
 void UIController::ShowStateName() {
     Image* picture = stateImage.if_alive();
     if (!picture) return;
-    const int state = GamePreferences::GetState();
+    const int state = GamePreferences::GetState(engine());
     if (state < 0 || statesNameList.empty()) {
         Log::Write("No state name for state " + std::to_string(state));
         return;
@@ -91,7 +92,7 @@ void UIController::ShowStateName() {
 }
 
 void UIController::ShowCampaignComplete() {
-    const int passes = GamePreferences::GetCampaignPasses();
+    const int passes = GamePreferences::GetCampaignPasses(engine());
     Show(campaignCompletePanel, passes > 0);
     if (passes > 0) {
         ui_detail::SetText(campaignCompleteTxt, "Pass " + std::to_string(int64_t{passes} + 1) +

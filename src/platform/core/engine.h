@@ -46,8 +46,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game runs in: the newest one alive. Static accessors of the
-    // game (the store preferences) reach their engine through it.
+    // The newest engine alive: what a component whose scene runs in no engine
+    // reaches (Component::engine()), and what Camera::main looks in.
     static Engine& Current();
     static bool HasCurrent();
 

@@ -95,19 +95,36 @@ TEST_F(SavedRecordsTest, RaisingALevelStepsUpToTwoAndStaysThere) {
 }
 
 TEST_F(SavedRecordsTest, LandRecordsAreKeyedByTheStateAtTheMomentOfTheCall) {
-    GamePreferences::SetState(2);
+    GamePreferences::SetState(engine, 2);
     game.SaveLandType(105, TileType::Farm);
     EXPECT_EQ(store.GetInt("state_2_hexagon_id_105type_", 0), 12);
     EXPECT_EQ(game.LoadLandType(105), TileType::Farm);
 
-    GamePreferences::SetState(1);
+    GamePreferences::SetState(engine, 1);
     game.SaveLandType(7, TileType::House);
-    GamePreferences::SetState(0);
+    GamePreferences::SetState(engine, 0);
     EXPECT_EQ(game.LoadLandType(7), TileType::NONE);
     game.SaveLandType(7, TileType::Trees);
-    GamePreferences::SetState(1);
+    GamePreferences::SetState(engine, 1);
     EXPECT_EQ(game.LoadLandType(7), TileType::House);
     EXPECT_EQ(store.GetInt("state_0_hexagon_id_7type_", 0), 5);
+}
+
+// A newer engine (another game in the same process) changes nothing: the
+// records go to the store of the engine whose scene holds the controller.
+TEST_F(SavedRecordsTest, RecordsGoToTheStoreOfTheControllersOwnEngine) {
+    GamePreferences::SetState(engine, 3);
+    Engine newer;
+    Store& other = newer.Install<Store>(newer, std::make_unique<MemoryStoreBackend>());
+    GamePreferences::SetState(newer, 1);
+    game.SaveLandType(9, TileType::Farm);
+    game.SetMergeTutorialDone();
+    EXPECT_EQ(store.GetInt("state_3_hexagon_id_9type_", 0), 12);
+    EXPECT_EQ(game.LoadLandType(9), TileType::Farm);
+    EXPECT_TRUE(game.IsMergeTutorialDone());
+    EXPECT_EQ(other.Entries().size(), 1u) << "only the newer engine's own state";
+    EXPECT_EQ(GamePreferences::GetState(engine), 3);
+    EXPECT_EQ(GamePreferences::GetState(newer), 1);
 }
 
 TEST_F(SavedRecordsTest, ALandRecordOutsideTheKindsReadsBackWithoutHarm) {

@@ -29,7 +29,7 @@ protected:
 TEST_F(PreferencesTest, AnEmptyStoreReadsEveryDefaultAndStaysEmpty) {
     struct IntCase {
         const char* what;
-        std::function<int()> read;
+        std::function<int(Engine&)> read;
         int expected;
     };
     const IntCase ints[] = {
@@ -43,51 +43,51 @@ TEST_F(PreferencesTest, AnEmptyStoreReadsEveryDefaultAndStaysEmpty) {
         {"claw id", GP::GetInitialClawID, 0},
         {"claw price", GP::GetInitialClawPrice, 0},
     };
-    for (const auto& c : ints) EXPECT_EQ(c.read(), c.expected) << c.what;
-    EXPECT_FLOAT_EQ(GP::GetSFxVolume(), 1.0f);
-    EXPECT_FLOAT_EQ(GP::GetMusicVolume(), 1.0f);
-    EXPECT_TRUE(GP::IsVibrationOn());
-    EXPECT_TRUE(GP::IsSoundOn());
-    EXPECT_FALSE(GP::isTutorialDone());
+    for (const auto& c : ints) EXPECT_EQ(c.read(engine), c.expected) << c.what;
+    EXPECT_FLOAT_EQ(GP::GetSFxVolume(engine), 1.0f);
+    EXPECT_FLOAT_EQ(GP::GetMusicVolume(engine), 1.0f);
+    EXPECT_TRUE(GP::IsVibrationOn(engine));
+    EXPECT_TRUE(GP::IsSoundOn(engine));
+    EXPECT_FALSE(GP::isTutorialDone(engine));
     EXPECT_TRUE(store.Entries().empty());
 }
 
 TEST_F(PreferencesTest, SettersWriteTheirKeys) {
     struct WriteCase {
-        std::function<void()> write;
+        std::function<void(Engine&)> write;
         const char* key;
         StoreValue expected;
     };
     const WriteCase cases[] = {
-        {[] { GP::SetLevel(3); }, "level", 3},
-        {[] { GP::SetState(2); }, "stateID", 2},
-        {[] { GP::SetLevelRetry(4); }, "retrylevel", 4},
-        {[] { GP::SetVibration(false); }, "vibration", 0},
-        {[] { GP::SetSounds(true); }, "sound", 1},
-        {[] { GP::SetPower(9); }, "power", 9},
-        {[] { GP::SetOfflineEarnings(6); }, "offlineEarnings", 6},
-        {[] { GP::SetFirstTimeEntry(8); }, "firsttimeentry", 8},
-        {[] {
-             GP::AddInitialClawID();
-             GP::AddInitialClawID();
+        {[](Engine& e) { GP::SetLevel(e, 3); }, "level", 3},
+        {[](Engine& e) { GP::SetState(e, 2); }, "stateID", 2},
+        {[](Engine& e) { GP::SetLevelRetry(e, 4); }, "retrylevel", 4},
+        {[](Engine& e) { GP::SetVibration(e, false); }, "vibration", 0},
+        {[](Engine& e) { GP::SetSounds(e, true); }, "sound", 1},
+        {[](Engine& e) { GP::SetPower(e, 9); }, "power", 9},
+        {[](Engine& e) { GP::SetOfflineEarnings(e, 6); }, "offlineEarnings", 6},
+        {[](Engine& e) { GP::SetFirstTimeEntry(e, 8); }, "firsttimeentry", 8},
+        {[](Engine& e) {
+             GP::AddInitialClawID(e);
+             GP::AddInitialClawID(e);
          },
          "initialClawID", 2},
-        {[] { GP::SetInitialClawPrice(); }, "initialClawPrice", 1},
-        {[] { GP::SetTutorial(); }, "tutorialDone", 1},
-        {[] { GP::SetSFxVolume(0.25f); }, "sfxVolume", 0.25f},
-        {[] { GP::SetMusicVolume(0.5f); }, "musicVolume", 0.5f},
+        {[](Engine& e) { GP::SetInitialClawPrice(e); }, "initialClawPrice", 1},
+        {[](Engine& e) { GP::SetTutorial(e); }, "tutorialDone", 1},
+        {[](Engine& e) { GP::SetSFxVolume(e, 0.25f); }, "sfxVolume", 0.25f},
+        {[](Engine& e) { GP::SetMusicVolume(e, 0.5f); }, "musicVolume", 0.5f},
     };
     for (const auto& c : cases) {
-        c.write();
+        c.write(engine);
         const auto entries = store.Entries();
         const auto it = entries.find(c.key);
         ASSERT_NE(it, entries.end()) << c.key;
         EXPECT_EQ(it->second, c.expected) << c.key;
     }
-    EXPECT_EQ(GP::GetLevel(), 3);
-    EXPECT_EQ(GP::GetState(), 2);
-    EXPECT_FALSE(GP::IsVibrationOn());
-    EXPECT_FLOAT_EQ(GP::GetMusicVolume(), 0.5f);
+    EXPECT_EQ(GP::GetLevel(engine), 3);
+    EXPECT_EQ(GP::GetState(engine), 2);
+    EXPECT_FALSE(GP::IsVibrationOn(engine));
+    EXPECT_FLOAT_EQ(GP::GetMusicVolume(engine), 0.5f);
 }
 
 TEST_F(PreferencesTest, OnOffFlagsAreOnOnlyAtOneAndTheTutorialFlagAtAnythingButZero) {
@@ -102,9 +102,9 @@ TEST_F(PreferencesTest, OnOffFlagsAreOnOnlyAtOneAndTheTutorialFlagAtAnythingButZ
         store.SetInt("vibration", c.stored);
         store.SetInt("sound", c.stored);
         store.SetInt("tutorialDone", c.stored);
-        EXPECT_EQ(GP::IsVibrationOn(), c.vibrationAndSound) << c.stored;
-        EXPECT_EQ(GP::IsSoundOn(), c.vibrationAndSound) << c.stored;
-        EXPECT_EQ(GP::isTutorialDone(), c.tutorial) << c.stored;
+        EXPECT_EQ(GP::IsVibrationOn(engine), c.vibrationAndSound) << c.stored;
+        EXPECT_EQ(GP::IsSoundOn(engine), c.vibrationAndSound) << c.stored;
+        EXPECT_EQ(GP::isTutorialDone(engine), c.tutorial) << c.stored;
     }
 }
 
@@ -132,20 +132,20 @@ TEST_F(PreferencesTest, CoinsSaturateAtTheIntRangeNeverGoBelowZeroAndRefreshTheL
         store.SetInt("coins", c.stored);
         refreshes.clear();
         if (c.add) {
-            GP::AddGameCoins(c.amount);
+            GP::AddGameCoins(engine, c.amount);
         } else {
-            GP::SubtractGameCoins(c.amount);
+            GP::SubtractGameCoins(engine, c.amount);
         }
-        EXPECT_EQ(GP::GetGameCoins(), c.expected)
+        EXPECT_EQ(GP::GetGameCoins(engine), c.expected)
             << c.stored << (c.add ? " + " : " - ") << c.amount;
         EXPECT_EQ(refreshes, std::vector<bool>{false});
     }
 }
 
 TEST_F(PreferencesTest, CoinChangesWithoutALabelStillStore) {
-    GP::AddGameCoins(7);
-    GP::SubtractGameCoins(2);
-    EXPECT_EQ(GP::GetGameCoins(), 5);
+    GP::AddGameCoins(engine, 7);
+    GP::SubtractGameCoins(engine, 2);
+    EXPECT_EQ(GP::GetGameCoins(engine), 5);
 }
 
 GP::DateTime At(int y, unsigned m, unsigned d, int h, int min, int s) {
@@ -155,14 +155,14 @@ GP::DateTime At(int y, unsigned m, unsigned d, int h, int min, int s) {
 
 TEST_F(PreferencesTest, DatesRoundTripToTheSecondInAFixedUtcForm) {
     const GP::DateTime login = At(2024, 3, 9, 14, 5, 0) + std::chrono::milliseconds(700);
-    GP::SetLastLoginDate(login);
+    GP::SetLastLoginDate(engine, login);
     EXPECT_EQ(store.GetString("lastlogindate", ""), "2024-03-09T14:05:00Z");
-    EXPECT_EQ(GP::GetLastLoginDate(), At(2024, 3, 9, 14, 5, 0));
+    EXPECT_EQ(GP::GetLastLoginDate(engine), At(2024, 3, 9, 14, 5, 0));
 
     const GP::DateTime offline = At(1969, 12, 31, 23, 59, 59);
-    GP::SetOfflineDate(offline);
+    GP::SetOfflineDate(engine, offline);
     EXPECT_EQ(store.GetString("offlinedate", ""), "1969-12-31T23:59:59Z");
-    EXPECT_EQ(GP::GetOfflineDate(), offline);
+    EXPECT_EQ(GP::GetOfflineDate(engine), offline);
 }
 
 TEST_F(PreferencesTest, AnAbsentOrUnreadableDateReadsAsNow) {
@@ -181,12 +181,12 @@ TEST_F(PreferencesTest, AnAbsentOrUnreadableDateReadsAsNow) {
         if (text) store.SetString("offlinedate", text);
         const auto before =
             std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        const GP::DateTime read = GP::GetOfflineDate();
+        const GP::DateTime read = GP::GetOfflineDate(engine);
         const auto after = std::chrono::system_clock::now();
         EXPECT_GE(read, before) << (text ? text : "absent");
         EXPECT_LE(read, after) << (text ? text : "absent");
     }
-    EXPECT_GE(GP::GetLastLoginDate(), At(2020, 1, 1, 0, 0, 0));
+    EXPECT_GE(GP::GetLastLoginDate(engine), At(2020, 1, 1, 0, 0, 0));
 }
 
 }  // namespace

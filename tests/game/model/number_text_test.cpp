@@ -190,16 +190,16 @@ protected:
 
 TEST_F(ShuffleTest, ShufflesKeepTheElementsAndReturnTheSameList) {
     std::vector<std::string> empty;
-    EXPECT_EQ(&GamePreferences::ReshuffleStringArray(empty), &empty);
+    EXPECT_EQ(&GamePreferences::ReshuffleStringArray(engine, empty), &empty);
     EXPECT_TRUE(empty.empty());
 
     std::vector<std::string> one{"only"};
-    EXPECT_EQ(GamePreferences::ReshuffleStringArray(one), std::vector<std::string>{"only"});
+    EXPECT_EQ(GamePreferences::ReshuffleStringArray(engine, one), std::vector<std::string>{"only"});
 
     std::vector<int> numbers(50);
     for (int i = 0; i < 50; ++i) numbers[static_cast<size_t>(i)] = i;
     const std::vector<int> original = numbers;
-    EXPECT_EQ(&GamePreferences::ReshuffleObjectArray(numbers), &numbers);
+    EXPECT_EQ(&GamePreferences::ReshuffleObjectArray(engine, numbers), &numbers);
     EXPECT_NE(numbers, original);  // 1 in 50! to fail by chance
     std::vector<int> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
@@ -215,7 +215,7 @@ TEST_F(ShuffleTest, EveryOrderOfThreeComesOutWithTheSameSeed) {
                                                   {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     for (int n = 0; n < 6000; ++n) {
         std::vector<int> v{0, 1, 2};
-        GamePreferences::ReshuffleObjectArray(v);
+        GamePreferences::ReshuffleObjectArray(engine, v);
         const auto it = std::find(orders.begin(), orders.end(), v);
         ASSERT_NE(it, orders.end());
         ++counts[static_cast<size_t>(it - orders.begin())];
@@ -230,9 +230,9 @@ TEST_F(ShuffleTest, TheSameSeedGivesTheSameOrder) {
     std::vector<std::string> a{"a", "b", "c", "d", "e", "f"};
     std::vector<std::string> b = a;
     engine.random().Seed(42);
-    GamePreferences::ReshuffleStringArray(a);
+    GamePreferences::ReshuffleStringArray(engine, a);
     engine.random().Seed(42);
-    GamePreferences::ReshuffleStringArray(b);
+    GamePreferences::ReshuffleStringArray(engine, b);
     EXPECT_EQ(a, b);
 }
 

@@ -143,7 +143,7 @@ TEST(Upgrades, TheConfirmRaisesTheLevelAndChargesThePriceUpToTheMaximum) {
     const glm::vec3 rest = ui.confirmUpgradeImage->transform().localScale();
     ui.OnClickConfirmUpgrade();
     EXPECT_EQ(merge.GetElementLevel(TileType::Trees), 1);
-    EXPECT_EQ(GamePreferences::GetGameCoins(), 1100);
+    EXPECT_EQ(GamePreferences::GetGameCoins(rig.engine), 1100);
     EXPECT_EQ(ui.coinsText->text, "1.1K");
     EXPECT_EQ(ui.confirmUpgradeLevelTmpro->text, "LEVEL 2");
     EXPECT_EQ(ui.confirmUpgradePriceTmpro->text, "1.1K / 150");
@@ -153,7 +153,7 @@ TEST(Upgrades, TheConfirmRaisesTheLevelAndChargesThePriceUpToTheMaximum) {
     rig.Frames(2);  // a second upgrade while the picture still pulses
     ui.OnClickConfirmUpgrade();
     EXPECT_EQ(merge.GetElementLevel(TileType::Trees), 2);
-    EXPECT_EQ(GamePreferences::GetGameCoins(), 950);
+    EXPECT_EQ(GamePreferences::GetGameCoins(rig.engine), 950);
     EXPECT_EQ(ui.confirmUpgradeLevelTmpro->text, "MAX");
     EXPECT_FALSE(ui.confirmUpgradeButton->gameObject().activeSelf());
     EXPECT_FALSE(ui.noMoneyUpgradeButton->activeSelf());
@@ -169,7 +169,7 @@ TEST(Upgrades, TheConfirmRaisesTheLevelAndChargesThePriceUpToTheMaximum) {
     EXPECT_FALSE(ui.exitConfirmUpgradePanelButton->interactable);
     EXPECT_EQ(ui.currentUpgradeElement().even_if_destroyed(), nullptr);
     ui.OnClickConfirmUpgrade();  // during the closing slide: no card is held
-    EXPECT_EQ(GamePreferences::GetGameCoins(), 950);
+    EXPECT_EQ(GamePreferences::GetGameCoins(rig.engine), 950);
     rig.Seconds(0.3);
     EXPECT_FALSE(ui.confirmUpgradePanel->gameObject().activeSelf());
     EXPECT_FLOAT_EQ(ui.confirmUpgradePanel->anchoredPosition().y, -460.0f);

@@ -34,7 +34,7 @@ TEST_P(MoneyFlight, TenIconsFlyToTheCounterWhichCountsUpToTheNewTotal) {
     UIController& ui = rig.ui();
     // As the win sequence does: the flight starts, then the reward is stored.
     ui.ActivateMoneyUI(c.reward);
-    GamePreferences::AddGameCoins(c.reward);
+    GamePreferences::AddGameCoins(rig.engine, c.reward);
     EXPECT_EQ(ui.coinsText->text, c.after);
 
     std::vector<int> icons{rig.CopiesUnder(ui.commonMainMenuPanel, "moneyUIPrefab")};
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Rewards, MoneyFlight,
 TEST(MoneyFlight, TheLabelDropsBackAfterTheLastIconAndCountsUpToTheNewTotal) {
     UiRig rig({{"coins", 500}});
     rig.ui().ActivateMoneyUI(100);
-    GamePreferences::AddGameCoins(100);
+    GamePreferences::AddGameCoins(rig.engine, 100);
     std::vector<int> seen;
     for (int frame = 0; frame < 60; ++frame) {
         rig.Frames(1);
@@ -134,10 +134,10 @@ TEST(Reward, AnOverflowingRewardFillsTheCoinsToTheLimitWithoutWrapping) {
     UiRig rig({{"coins", 2000000000}, {"stateID", 4}});
     rig.merge->moneyPerStarCurrentLevel = 500000000;
     rig.ui().SetStarMoneySystem(90, false);
-    GamePreferences::AddGameCoins(rig.ui().currentMoneyToAdd());
+    GamePreferences::AddGameCoins(rig.engine, rig.ui().currentMoneyToAdd());
     rig.ui().StartEOLUnlockElement();
     rig.Seconds(2.5);
-    EXPECT_EQ(GamePreferences::GetGameCoins(), INT_MAX);
+    EXPECT_EQ(GamePreferences::GetGameCoins(rig.engine), INT_MAX);
     EXPECT_EQ(rig.ui().coinsText->text, "2.1B");
     EXPECT_EQ(rig.ui().addedMoneyTxt->text, "+2147483647");
 }
