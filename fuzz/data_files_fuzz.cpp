@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 
 #include "fuzz_support.h"
 #include "game/content/game_data.h"
+#include "game/format/json_reader.h"
 #include "game_play.h"
 #include "platform/core/log.h"
 
@@ -58,6 +60,10 @@ struct DataCopy {
     std::vector<std::string> files;         // relative to dir, by role
     std::vector<std::string> originals;     // their shipped contents
     std::vector<nlohmann::json> documents;  // the same, read once
+    // Every JSON file of the folder (the maps of the other states too) as
+    // shipped and parsed once, by path: the loader takes these instead of
+    // parsing files that no input changed.
+    std::map<std::string, nlohmann::json> parsed;
 };
 
 DataCopy MakeDataCopy() {
@@ -76,6 +82,11 @@ DataCopy MakeDataCopy() {
     for (const std::string& file : copy.files) {
         copy.originals.push_back(ReadWholeFile(copy.dir + "/" + file));
         copy.documents.push_back(nlohmann::json::parse(copy.originals.back()));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(copy.dir)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string path = entry.path().string();
+        copy.parsed.emplace(path, nlohmann::json::parse(ReadWholeFile(path)));
     }
     return copy;
 }
@@ -184,7 +195,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     hex::content::GameData loaded;
     std::string error;
-    const bool accepted = hex::content::LoadGameData(copy.dir, &loaded, &error);
+    bool accepted = false;
+    {
+        // Only the file written above is read and parsed again.
+        const hex::ParsedJsonFiles unchanged([&](const std::string& file) -> const nlohmann::json* {
+            if (file == path) return nullptr;
+            const auto it = copy.parsed.find(file);
+            return it == copy.parsed.end() ? nullptr : &it->second;
+        });
+        accepted = hex::content::LoadGameData(copy.dir, &loaded, &error);
+    }
     // With HEXLAND_FUZZ_SHOW set, says what the loader made of an input.
     if (std::getenv("HEXLAND_FUZZ_SHOW")) {
         std::cerr << copy.files[which] << ": " << (accepted ? "accepted" : error) << "\n";

@@ -29,8 +29,10 @@ bool IsPlainFileName(const std::string& name) {
 }
 
 bool ReadElements(const std::string& path, GameData* data, std::string* error) {
-    json root;
-    if (!ReadJsonFile(path, &root, error)) return false;
+    json storage;
+    const json* document = ReadJsonDocument(path, &storage, error);
+    if (!document) return false;
+    const json& root = *document;
     JsonReader r(path, error);
     const json* list = r.Array(root, "", "elements", 1, 64);
     if (!list) return false;
@@ -75,8 +77,10 @@ bool ReadElements(const std::string& path, GameData* data, std::string* error) {
 }
 
 bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
-    json root;
-    if (!ReadJsonFile(path, &root, error)) return false;
+    json storage;
+    const json* document = ReadJsonDocument(path, &storage, error);
+    if (!document) return false;
+    const json& root = *document;
     JsonReader r(path, error);
     r.Number(root, "", "neighborChangeSpeed", 0.01, 1000.0, &t->neighborChangeSpeed);
     r.Vec3(root, "", "offsetFinalItemOverLand", &t->offsetFinalItemOverLand);
@@ -101,8 +105,10 @@ bool ReadTuning(const std::string& path, Tuning* t, std::string* error) {
 
 bool ReadStates(const std::string& dir, const std::string& path, GameData* data,
                 std::string* error) {
-    json root;
-    if (!ReadJsonFile(path, &root, error)) return false;
+    json storage;
+    const json* document = ReadJsonDocument(path, &storage, error);
+    if (!document) return false;
+    const json& root = *document;
     JsonReader r(path, error);
     const json* list = r.Array(root, "", "states", 1, 1000);
     if (!list) return false;
@@ -202,8 +208,10 @@ void ReadParts(JsonReader& r, const json& list, const std::string& path, PartLis
 }
 
 bool ReadLooks(const std::string& path, GameData* data, std::string* error) {
-    json root;
-    if (!ReadJsonFile(path, &root, error)) return false;
+    json storage;
+    const json* document = ReadJsonDocument(path, &storage, error);
+    if (!document) return false;
+    const json& root = *document;
     JsonReader r(path, error);
     LooksDef& looks = data->looks;
     if (const json* land = r.Field(root, "", "land", true)) {

@@ -81,4 +81,23 @@ bool ReadJsonFile(const std::string& path, json* out, std::string* error) {
     return ReadJsonText(path, out, error);
 }
 
+namespace {
+thread_local ParsedJsonFiles* parsedFiles = nullptr;
+}  // namespace
+
+ParsedJsonFiles::ParsedJsonFiles(Finder find) : find_(std::move(find)), previous_(parsedFiles) {
+    parsedFiles = this;
+}
+
+ParsedJsonFiles::~ParsedJsonFiles() {
+    parsedFiles = previous_;
+}
+
+const json* ReadJsonDocument(const std::string& path, json* storage, std::string* error) {
+    if (parsedFiles) {
+        if (const json* held = parsedFiles->Find(path)) return held;
+    }
+    return ReadJsonText(path, storage, error) ? storage : nullptr;
+}
+
 }  // namespace hex

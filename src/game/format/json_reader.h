@@ -5,6 +5,7 @@
 // it (a JSON pointer) and what was expected.
 
 #include <cmath>
+#include <functional>
 #include <glm/glm.hpp>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,34 @@ namespace hex {
 // Reads a JSON file; on a fault false with "PATH: line L, column C: expected
 // valid JSON" (or that the file cannot be read) in *error.
 bool ReadJsonFile(const std::string& path, nlohmann::json* out, std::string* error);
+
+// The document of a JSON file: the one that the parsed files set on this
+// thread hold for `path`, else the file read into *storage (as ReadJsonFile);
+// null on a fault.
+const nlohmann::json* ReadJsonDocument(const std::string& path, nlohmann::json* storage,
+                                       std::string* error);
+
+// Documents parsed already that ReadJsonDocument takes on this thread instead
+// of reading their files, while this guard lives: `find` gives the document
+// held for a path, or null to read the file. A loader fed the same files over
+// and over (the data fuzz target, which changes one file at a time) parses
+// only the file that changed.
+class ParsedJsonFiles {
+public:
+    using Finder = std::function<const nlohmann::json*(const std::string& path)>;
+    explicit ParsedJsonFiles(Finder find);
+    ~ParsedJsonFiles();
+    ParsedJsonFiles(const ParsedJsonFiles&) = delete;
+    ParsedJsonFiles& operator=(const ParsedJsonFiles&) = delete;
+
+    const nlohmann::json* Find(const std::string& path) const {
+        return find_ ? find_(path) : nullptr;
+    }
+
+private:
+    Finder find_;
+    ParsedJsonFiles* previous_;
+};
 
 // Authored text inside a message: quoted and escaped, so that a line break or
 // a stray byte in a data file cannot split the one-line message.

@@ -28,8 +28,10 @@ glm::vec3 MapDef::Position(const HexDef& h) const {
 }
 
 bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
-    json root;
-    if (!ReadJsonFile(path, &root, error)) return false;
+    json storage;
+    const json* document = ReadJsonDocument(path, &storage, error);
+    if (!document) return false;
+    const json& root = *document;
     JsonReader r(path, error);
     MapDef m;
     m.file = path;

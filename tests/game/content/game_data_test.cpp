@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/content/game_data.h"
+#include "game/format/json_reader.h"
 
 namespace hex::content {
 namespace {
@@ -123,6 +124,36 @@ TEST_F(GameDataTest, AMissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(LoadGameData(dir.string(), &data, &error));
     EXPECT_EQ(error, (dir / "tuning.json").string() + ": cannot be read (missing or not readable)");
+}
+
+// Documents parsed already stand in for their files while the guard lives:
+// the loader reads them instead of the disk, the other files from the disk,
+// and refuses a held document exactly as it would the file.
+TEST_F(GameDataTest, ParsedDocumentsStandInForTheirFiles) {
+    const std::string tuning = (dir / "tuning.json").string();
+    std::ifstream in(tuning);
+    nlohmann::json held = nlohmann::json::parse(in);
+    held["neighborChangeSpeed"] = 9.5;
+    Write("tuning.json", "not JSON at all");
+    const auto load = [&](GameData* data, std::string* error) {
+        const ParsedJsonFiles parsed([&](const std::string& path) -> const nlohmann::json* {
+            return path == tuning ? &held : nullptr;
+        });
+        return LoadGameData(dir.string(), data, error);
+    };
+    GameData data;
+    std::string error;
+    ASSERT_TRUE(load(&data, &error)) << error;
+    EXPECT_FLOAT_EQ(data.tuning.neighborChangeSpeed, 9.5f);
+    EXPECT_FALSE(data.states.empty());
+
+    held["neighborChangeSpeed"] = -1;
+    EXPECT_FALSE(load(&data, &error));
+    EXPECT_EQ(error.rfind(tuning + ": /neighborChangeSpeed: expected a number from", 0), 0u)
+        << error;
+    // Without the guard the file itself is read again.
+    EXPECT_FALSE(LoadGameData(dir.string(), &data, &error));
+    EXPECT_EQ(error, tuning + ": line 1, column 2: expected valid JSON");
 }
 
 }  // namespace
