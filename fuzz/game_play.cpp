@@ -51,7 +51,8 @@ const content::GameData& ShippedData() {
     return data;
 }
 
-PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames) {
+PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
+                       bool untilBoardFills) {
     app::GameHost host;
     std::string error;
     Check(host.Start(config, data, &error), "the game did not start: " + error);
@@ -61,10 +62,17 @@ PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& d
         store.GetInt("level", 0) == 1 && store.GetInt("enterCardPanelTutprial_", 0) <= 0;
     for (int i = 0; i < kFramesBeforeTap; ++i) host.Frame();
     report.playButton = Tap(host, "startButton");
-    for (int i = 0; i < frames; ++i) host.Frame();
-    const MergeGamePlay* merge = MergeGamePlay::instance.get();
-    report.playing = merge && merge->isMergeGameOn;
-    report.boardHoldsItem = merge && BoardHoldsAnItem(*merge);
+    const auto look = [&] {
+        const MergeGamePlay* merge = MergeGamePlay::instance.get();
+        report.playing = merge && merge->isMergeGameOn;
+        report.boardHoldsItem = merge && BoardHoldsAnItem(*merge);
+        return report.playing && report.boardHoldsItem;
+    };
+    for (int i = 0; i < frames; ++i) {
+        host.Frame();
+        if (untilBoardFills && look()) return report;
+    }
+    look();
     return report;
 }
 

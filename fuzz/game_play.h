@@ -15,8 +15,10 @@ struct PlayReport {
 };
 
 // Starts the game on `config` with `data` already read (aborting when it
-// refuses to), runs two frames, taps play and runs `frames` more.
-PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames);
+// refuses to), runs two frames, taps play and runs `frames` more, or with
+// `untilBoardFills` only until the merge game is on with an item on its board.
+PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
+                       bool untilBoardFills = false);
 
 // The shipped data folder, read once.
 const content::GameData& ShippedData();

@@ -2,7 +2,8 @@
 // input decodes into (key, type, value) rows, mostly under the game's real
 // keys and with values around and far outside their ranges, written into a
 // save file. The game then starts headless on that file (with the shipped
-// data, read once), taps play and runs half a second. It must not crash, and it
+// data, read once), taps play and runs until the board fills (half a second
+// at most). It must not crash, and it
 // must not lock up: unless the second level's play button is waiting for the
 // card panel, play starts and the board fills.
 
@@ -26,9 +27,9 @@ namespace {
 
 // The number of the game's land types (NONE and the twelve lands).
 constexpr int kTileTypes = 13;
-// Half a second of the headless clock: a level starts and its board fills
-// within 12 frames of the tap, and what runs after that is the same for every
-// save.
+// Half a second of the headless clock at most: a level starts and its board
+// fills within 12 frames of the tap, and the play stops there, since what runs
+// after that is the same for every save.
 constexpr int kFramesAfterTap = 15;
 
 // A whole number near the edges that matter to the game, or any at all.
@@ -157,7 +158,7 @@ void PlayOn(const std::string& savePath, uint64_t seed) {
     config.headless = true;
     config.seed = seed;
     config.savePath = savePath;
-    const PlayReport play = PlayBriefly(config, ShippedData(), kFramesAfterTap);
+    const PlayReport play = PlayBriefly(config, ShippedData(), kFramesAfterTap, true);
     Check(play.playButton, "the main menu shows no play button");
     if (play.playWaits) return;
     Check(play.playing, "play did not start half a second after the tap");

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # The long fuzz run: builds the libFuzzer targets in build-fuzz (clang 14) and
 # runs each for SECONDS (default 600) on a working copy of its seed corpus,
-# going on after a fault, then prints the executions per target and the
-# faults found.
-#   scripts/fuzz.sh [TARGET] [SECONDS]     TARGET: data_files, script, store_file,
-#                                          store_values, or all (the default)
+# going on after a fault, then prints the executions, the speed and the corpus
+# size per target and the faults found.
+#   scripts/fuzz.sh [--jobs N] [TARGET] [SECONDS]
+#     TARGET: data_files, script, store_file, store_values, or all (the default)
+#     --jobs N: N worker processes at once for each target (default 1)
 # The corpus grows in build-fuzz/fuzz/long/TARGET/corpus from run to run; the
 # input of every fault is written to build-fuzz/fuzz/long/TARGET/artifacts/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=1
+if [ "${1:-}" = --jobs ]; then
+  jobs=${2:-}
+  [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: --jobs needs a whole number of at least 1" >&2; exit 2; }
+  shift 2
+fi
 target=${1:-all}
 seconds=${2:-600}
 all=(data_files script store_file store_values)
@@ -43,23 +50,27 @@ for name in "${targets[@]}"; do
   timeout=10
   [ "$name" = store_values ] && timeout=60  # a whole game start and half a second of play
   options=(-max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560
-           -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
+           -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
            -artifact_prefix="$work/artifacts/")
   [ -f "$here/fuzz/$name.dict" ] && options+=(-dict="$here/fuzz/$name.dict")
   log="$work/last-run.log"
   before=$(find "$work/artifacts" -type f | wc -l)
-  echo "== $name: $seconds s (log: $log)"
+  echo "== $name: $seconds s, $jobs job(s) (log: $log)"
   status=0
   "$build/fuzz/${name}_fuzz" "${options[@]}" "${seeds[@]}" >"$log" 2>&1 || status=$?
-  # The last progress line of fork mode: "#RUNS: cov: ... oom/timeout/crash: O/T/C ...".
+  # The last progress line of fork mode:
+  # "#RUNS: cov: C ft: F corp: N exec/s: E oom/timeout/crash: O/T/C time: Ss ...".
   last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
   runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
   faults=$(sed -nE 's#.*oom/timeout/crash: ([0-9]+/[0-9]+/[0-9]+).*#\1#p' <<<"$last")
+  corpus=$(sed -nE 's/.* corp: ([0-9]+).*/\1/p' <<<"$last")
+  took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
   after=$(find "$work/artifacts" -type f | wc -l)
   new=$((after - before))
   total_faults=$((total_faults + new))
   [ "$status" -ne 0 ] && total_faults=$((total_faults + 1))
-  summary+=("$name: ${runs:-0} executions in $seconds s, oom/timeout/crash ${faults:-0/0/0}, $new new fault inputs (exit $status)")
+  took=${took:-$seconds}
+  summary+=("$name: ${runs:-0} executions in $took s ($(( ${runs:-0} / (took > 0 ? took : 1) )) a second, $jobs job(s)), corpus ${corpus:-0}, oom/timeout/crash ${faults:-0/0/0}, $new new fault inputs (exit $status)")
 done
 echo "== summary"
 printf '%s\n' "${summary[@]}"
