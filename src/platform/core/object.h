@@ -88,13 +88,14 @@ private:
     void RemoveChildLater(GameObject* child);
     void CompactChildren() const;
 
-    // What marking a moved tree dirty reads comes first, in one cache line.
-    GameObject* owner_ = nullptr;
-    GameObject* parent_ = nullptr;
+    // Ordered so that marking a moved tree dirty reads the first 40 bytes, and
+    // composing the world matrix the 60 that follow them (and writes the last 64).
     mutable std::vector<GameObject*> children_;
+    GameObject* owner_ = nullptr;
     mutable uint32_t deadChildren_ = 0;
     mutable bool worldDirty_ = true;
     bool watched_ = false;  // see GameObject::SetTransformWatched
+    GameObject* parent_ = nullptr;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

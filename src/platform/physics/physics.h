@@ -84,27 +84,28 @@ private:
     static constexpr uint32_t kNone = GameObject::kNoEntry;
 
     // One collider in the physics, with its cached placement.
+    // What a moved 3D collider's placement reads and writes comes first.
     struct Proxy {
+        bool live = false;
+        bool is2D = false;
+        bool dirty = false;             // its transform changed since its placement
+        bool moved = false;             // to meet its neighbours at the next step
+        bool layerLogged = false;       // its layer was reported out of range
+        uint32_t nextOnObject = kNone;  // next proxy of the same object
         Collider* collider3 = nullptr;
-        Collider2D* collider2 = nullptr;
         GameObject* object = nullptr;
-        const Component* body = nullptr;    // attached rigid body of the same kind
-        const GameObject* plane = nullptr;  // 2D: the root whose plane it lies in
-        WorldShape shape;                   // 3D placement
-        PlaneQuad quad;                     // 2D placement
-        Bounds bounds;
-        std::vector<uint32_t> partners;  // proxies it overlaps now
-        uint32_t generation = 0;         // grows when the slot is freed
-        uint32_t nextOnObject = kNone;   // next proxy of the same object
-        uint32_t movedStamp = 0;         // step in which it last met its neighbours
+        const Component* body = nullptr;  // attached rigid body of the same kind
         // The body is looked up again only when bodies or the hierarchy changed.
         uint64_t bodyEpoch = ~0ull;
         uint64_t bodyHierarchy = ~0ull;
-        bool live = false;
-        bool is2D = false;
-        bool dirty = false;        // its transform changed since its placement
-        bool moved = false;        // to meet its neighbours at the next step
-        bool layerLogged = false;  // its layer was reported out of range
+        uint32_t movedStamp = 0;  // step in which it last met its neighbours
+        uint32_t generation = 0;  // grows when the slot is freed
+        Bounds bounds;
+        WorldShape shape;                // 3D placement
+        std::vector<uint32_t> partners;  // proxies it overlaps now
+        Collider2D* collider2 = nullptr;
+        const GameObject* plane = nullptr;  // 2D: the root whose plane it lies in
+        PlaneQuad quad;                     // 2D placement
     };
     struct Pair {
         uint32_t seen = 0;  // last step in which the pair was found overlapping

@@ -50,7 +50,7 @@ public:
     }
     void Begin() override { start_ = get_(); }
     float Distance() const override { return glm::length(offsets_.front()); }
-    void Apply(float x) override {
+    void Apply(float x, Ease ease) override {
         const auto it = std::lower_bound(ends_.begin(), ends_.end(), x);
         const size_t i =
             it == ends_.end() ? ends_.size() - 1 : static_cast<size_t>(it - ends_.begin());
@@ -85,7 +85,7 @@ public:
         const float d = std::min(std::abs(glm::dot(start_, end_)), 1.0f);
         return glm::degrees(2.0f * std::acos(d));
     }
-    void Apply(float x) override {
+    void Apply(float x, Ease ease) override {
         const float e = Evaluate(ease, x);
         if (e >= 1.0f) {
             transform_.SetLocalRotation(end_);

@@ -14,49 +14,49 @@ constexpr double kTimeEpsilon = 1e-6;
 
 // ---- Tween (the handle) ----
 
-TweenCore* Tween::Core() const {
-    return owner_ ? owner_->Lookup(id_) : nullptr;
-}
-
 bool Tween::IsActive() const {
-    return Core() != nullptr;
+    return owner_ && owner_->Find(id_) != nullptr;
 }
 
 Tween Tween::SetEase(Ease ease) const {
-    if (TweenCore* t = Core()) t->ease = ease;
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr) r->ease = ease;
     return *this;
 }
 
 Tween Tween::SetDelay(float seconds) const {
-    if (TweenCore* t = Core()) t->delay = std::max(seconds, 0.0f);
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr)
+        r->delay = std::max(seconds, 0.0f);
     return *this;
 }
 
 Tween Tween::SetLoops(int loops, LoopType type) const {
-    if (TweenCore* t = Core()) {
-        t->loops = loops < 0 ? -1 : std::max(loops, 1);
-        t->loopType = type;
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr) {
+        r->loops = loops < 0 ? -1 : std::max(loops, 1);
+        r->loopType = type;
     }
     return *this;
 }
 
 Tween Tween::SetSpeedBased(bool speedBased) const {
-    if (TweenCore* t = Core()) t->speedBased = speedBased;
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr) r->speedBased = speedBased;
     return *this;
 }
 
 Tween Tween::SetTarget(GameObject& target) const {
-    if (TweenCore* t = Core()) t->target = Ref<GameObject>(&target);
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr)
+        r->target = Ref<GameObject>(&target);
     return *this;
 }
 
 Tween Tween::OnUpdate(std::function<void()> fn) const {
-    if (TweenCore* t = Core()) t->onUpdate = std::move(fn);
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr)
+        r->EnsureCallbacks().onUpdate = std::move(fn);
     return *this;
 }
 
 Tween Tween::OnComplete(std::function<void()> fn) const {
-    if (TweenCore* t = Core()) t->onComplete = std::move(fn);
+    if (Tweens::Record* r = owner_ ? owner_->Find(id_) : nullptr)
+        r->EnsureCallbacks().onComplete = std::move(fn);
     return *this;
 }
 
@@ -75,19 +75,25 @@ Tweens::~Tweens() {
     engine_.RemoveHook(hookId_);
 }
 
+Tweens::Callbacks& Tweens::Record::EnsureCallbacks() {
+    if (!callbacks) callbacks = std::make_unique<Callbacks>();
+    return *callbacks;
+}
+
 Tween Tweens::Add(std::unique_ptr<TweenCore> core, float duration) {
-    core->id = nextId_++;
-    core->duration = std::max(duration, 0.0f);
-    core->ease = defaultEase_;
-    core->bornFrame = engine_.time().frameCount;
-    const uint64_t id = core->id;
-    records_.push_back(Record{id, false, std::move(core)});
-    return Tween(this, id);
+    Record& r = records_.emplace_back();
+    r.id = nextId_++;
+    r.core = std::move(core);
+    r.duration = std::max(duration, 0.0f);
+    r.ease = defaultEase_;
+    r.bornFrame = engine_.time().frameCount;
+    return Tween(this, r.id);
 }
 
 Tween Tweens::AddFor(GameObject& target, std::unique_ptr<TweenCore> core, float duration) {
-    core->target = Ref<GameObject>(&target);
-    return Add(std::move(core), duration);
+    Tween tween = Add(std::move(core), duration);
+    records_.back().target = Ref<GameObject>(&target);
+    return tween;
 }
 
 const Tweens::Record* Tweens::Find(uint64_t id) const {
@@ -99,11 +105,6 @@ const Tweens::Record* Tweens::Find(uint64_t id) const {
 
 Tweens::Record* Tweens::Find(uint64_t id) {
     return const_cast<Record*>(std::as_const(*this).Find(id));
-}
-
-TweenCore* Tweens::Lookup(uint64_t id) const {
-    const Record* r = Find(id);
-    return r ? r->core.get() : nullptr;
 }
 
 void Tweens::Finish(Record& record) {
@@ -119,7 +120,7 @@ void Tweens::Kill(const Tween& tween) {
 int Tweens::KillTweens(const GameObject& target) {
     int killed = 0;
     for (Record& r : records_) {
-        if (!r.finished && r.core->target.raw() == &target) {
+        if (!r.finished && r.target.raw() == &target) {
             Finish(r);
             ++killed;
         }
@@ -129,7 +130,7 @@ int Tweens::KillTweens(const GameObject& target) {
 
 bool Tweens::IsTweening(const GameObject& target) const {
     return std::any_of(records_.begin(), records_.end(), [&target](const Record& r) {
-        return !r.finished && r.core->target.raw() == &target && target.alive();
+        return !r.finished && r.target.raw() == &target && target.alive();
     });
 }
 
@@ -155,58 +156,64 @@ void Tweens::Step(float deltaTime) {
 }
 
 void Tweens::Advance(size_t at, double dt) {
-    // The record is found by index again after every callback: callbacks may add
-    // tweens, and the list may move.
-    TweenCore& t = *records_[at].core;
-    if (t.target.raw() && !t.target) {
-        Finish(records_[at]);  // the target is gone: die quietly, never touching it
+    // The record is found by index again after every call out: the setter and
+    // the callbacks may add tweens, and the list may move.
+    Record* r = &records_[at];
+    if (r->target.raw() && !r->target) {
+        Finish(*r);  // the target is gone: die quietly, never touching it
         return;
     }
-    if (t.bornFrame == engine_.time().frameCount) {
+    if (r->bornFrame == engine_.time().frameCount) {
         // Created earlier in this frame: none of its time has passed yet, so its
         // clock starts with the next frame's step.
-        t.bornFrame = -1;
+        r->bornFrame = -1;
         return;
     }
-    t.bornFrame = -1;
-    if (!t.started) {
-        t.delayElapsed += dt;
-        if (t.delayElapsed + kTimeEpsilon < t.delay) return;
-        dt = std::max(t.delayElapsed - t.delay, 0.0);
-        t.started = true;
-        t.Begin();
-        if (t.speedBased) {
-            t.cycleDuration = t.duration > 0.0f ? t.Distance() / t.duration : 0.0;
+    r->bornFrame = -1;
+    TweenCore& core = *r->core;  // heap-held: stays put while the list moves
+    if (!r->started) {
+        r->delayElapsed += dt;
+        if (r->delayElapsed + kTimeEpsilon < r->delay) return;
+        dt = std::max(r->delayElapsed - r->delay, 0.0);
+        r->started = true;
+        core.Begin();
+        r = &records_[at];
+        if (r->speedBased) {
+            r->cycleDuration = r->duration > 0.0f ? core.Distance() / r->duration : 0.0;
         } else {
-            t.cycleDuration = t.duration;
+            r->cycleDuration = r->duration;
         }
     }
-    t.elapsed += dt;
-    const double cycle = t.cycleDuration;
-    const bool yoyo = t.loopType == LoopType::Yoyo;
+    r->elapsed += dt;
+    const double cycle = r->cycleDuration;
+    const double elapsed = r->elapsed;
+    const int loops = r->loops;
+    const bool yoyo = r->loopType == LoopType::Yoyo;
     bool completes = false;
     float x = 1.0f;
-    if (t.loops >= 0 && (cycle <= 0.0 || t.elapsed + kTimeEpsilon >= cycle * t.loops)) {
+    if (loops >= 0 && (cycle <= 0.0 || elapsed + kTimeEpsilon >= cycle * loops)) {
         completes = true;
-        const bool lastBackwards = yoyo && (t.loops - 1) % 2 == 1;
+        const bool lastBackwards = yoyo && (loops - 1) % 2 == 1;
         x = lastBackwards ? 0.0f : 1.0f;
     } else if (cycle > 0.0) {
-        const double index = std::floor(t.elapsed / cycle);
-        x = static_cast<float>((t.elapsed - index * cycle) / cycle);
+        const double index = std::floor(elapsed / cycle);
+        x = static_cast<float>((elapsed - index * cycle) / cycle);
         if (yoyo && std::fmod(index, 2.0) == 1.0) x = 1.0f - x;
     }
-    t.Apply(x);
-    if (t.onUpdate) {
+    core.Apply(x, r->ease);
+    // The callbacks live apart from the list, so they stay put while it moves
+    // (a setter may have given the tween its first ones).
+    Callbacks* callbacks = records_[at].callbacks.get();
+    if (callbacks && callbacks->onUpdate) {
         // Moved out while it runs: the callback may replace itself through its handle.
-        std::function<void()> fn = std::move(t.onUpdate);
+        std::function<void()> fn = std::move(callbacks->onUpdate);
         fn();
-        if (!t.onUpdate) t.onUpdate = std::move(fn);
+        if (!callbacks->onUpdate) callbacks->onUpdate = std::move(fn);
     }
-    // The tween itself stays where it is (it is heap-held); its record may have moved.
     if (!completes || records_[at].finished) return;  // killed inside its own per-step call
     Finish(records_[at]);
-    if (t.onComplete) {
-        std::function<void()> fn = std::move(t.onComplete);
+    if (callbacks && callbacks->onComplete) {
+        std::function<void()> fn = std::move(callbacks->onComplete);
         fn();
     }
 }

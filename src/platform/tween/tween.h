@@ -66,7 +66,6 @@ public:
 private:
     friend class Tweens;
     Tween(Tweens* owner, uint64_t id) : owner_(owner), id_(id) {}
-    TweenCore* Core() const;
 
     Tweens* owner_ = nullptr;
     uint64_t id_ = 0;
@@ -134,19 +133,37 @@ public:
 
 private:
     friend class Tween;
-    // One tween in the list: its id and whether it has ended, read without
-    // touching the tween itself, and the tween.
+    // The callbacks of a tween that has any, kept apart: most tweens have none.
+    struct Callbacks {
+        std::function<void()> onUpdate;
+        std::function<void()> onComplete;
+    };
+    // One tween in the list: its timing, its target and its callbacks, so that a
+    // step reads the list in order and touches the tween's value only to set it.
     struct Record {
-        uint64_t id;
-        bool finished;
-        std::unique_ptr<TweenCore> core;
+        uint64_t id = 0;
+        std::unique_ptr<TweenCore> core;  // heap-held: callbacks may add tweens mid-step
+        Ref<GameObject> target;           // empty: the tween has no target object
+        std::unique_ptr<Callbacks> callbacks;
+        double delayElapsed = 0.0;
+        double elapsed = 0.0;        // seconds since the start, after the delay
+        double cycleDuration = 0.0;  // seconds of one cycle, fixed at the start
+        int64_t bornFrame = -1;      // the frame it was created in, until its first step
+        float duration = 0.0f;       // seconds; units per second when speed-based
+        float delay = 0.0f;
+        int loops = 1;  // cycles to run; -1 runs forever
+        Ease ease = Ease::OutQuad;
+        LoopType loopType = LoopType::Restart;
+        bool speedBased = false;
+        bool started = false;
+        bool finished = false;
+        Callbacks& EnsureCallbacks();
     };
     Tween Add(std::unique_ptr<TweenCore> core, float duration);
     Tween AddFor(GameObject& target, std::unique_ptr<TweenCore> core, float duration);
     // The record of the tween with this id while it is active, else null.
     Record* Find(uint64_t id);
     const Record* Find(uint64_t id) const;
-    TweenCore* Lookup(uint64_t id) const;
     void Finish(Record& record);
     // Advances the tween of records_[at].
     void Advance(size_t at, double deltaTime);

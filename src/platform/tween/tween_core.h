@@ -1,16 +1,14 @@
 #pragma once
-// The record the tween service keeps for one animation, and the kinds of value
-// it can drive. Game code uses the Tween handle and the Tweens service in
+// What the tween service drives for one animation, and the kinds of value it
+// can drive. Game code uses the Tween handle and the Tweens service in
 // tween.h; this header is what their templates build on.
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <glm/glm.hpp>
 #include <type_traits>
 #include <utility>
 
-#include "platform/core/object.h"
 #include "platform/tween/easing.h"
 
 namespace hex {
@@ -21,7 +19,9 @@ enum class LoopType {
     Yoyo,     // runs the same easing backwards on every odd cycle
 };
 
-// One animation: its timing and callbacks, and (in subclasses) the value it drives.
+// What one animation drives: its value, read at the start and set at every
+// step. The service keeps the timing beside it (see Tweens::Record), so a step
+// reads that list in order and makes one indirect call here.
 struct TweenCore {
     virtual ~TweenCore() = default;
     // Reads the start value; called when the tween starts, after its delay.
@@ -29,25 +29,7 @@ struct TweenCore {
     // How far the end lies from the start, for tweens timed by speed.
     virtual float Distance() const = 0;
     // Sets the value for a share `x` (0 to 1) of one cycle, eased by `ease`.
-    virtual void Apply(float x) = 0;
-
-    uint64_t id = 0;
-    Ref<GameObject> target;  // empty: the tween has no target object
-    float duration = 0.0f;   // seconds; units per second when speed-based
-    float delay = 0.0f;
-    Ease ease = Ease::OutQuad;
-    int loops = 1;  // cycles to run; -1 runs forever
-    LoopType loopType = LoopType::Restart;
-    bool speedBased = false;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
-
-    // Run-time state (whether it has finished is kept in the service's list).
-    int64_t bornFrame = -1;  // the frame it was created in, until its first tween step
-    bool started = false;
-    double delayElapsed = 0.0;
-    double elapsed = 0.0;        // seconds since the start, after the delay
-    double cycleDuration = 0.0;  // seconds of one cycle, fixed at the start
+    virtual void Apply(float x, Ease ease) = 0;
 };
 
 // Rounds half to even, as the integer tweens of the tweening library the game
@@ -106,7 +88,7 @@ public:
     ValueTween(Get get, Set set, V end) : get_(std::move(get)), set_(std::move(set)), end_(end) {}
     void Begin() override { start_ = static_cast<V>(get_()); }
     float Distance() const override { return TweenDistance(start_, end_); }
-    void Apply(float x) override { set_(TweenMix(start_, end_, Evaluate(ease, x))); }
+    void Apply(float x, Ease ease) override { set_(TweenMix(start_, end_, Evaluate(ease, x))); }
 
 private:
     Get get_;
