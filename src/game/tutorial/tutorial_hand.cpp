@@ -22,17 +22,31 @@ namespace {
 // How far up an element a hand from above points: the share of the way from
 // the centre to the top edge (a tab's icon sits there, its label below).
 constexpr float kUpperShare = 0.65f;
+// How far down a button or card an upright hand points: the share of the way
+// from the centre to the bottom edge, below a label in the middle (a card's
+// price sits there, its name and level above).
+constexpr float kLowerShare = 0.7f;
 
-// A point of an element's upper part, where a hand turned over from above
-// points without covering a label below it: part way from its centre to the
-// middle of its top edge.
-glm::vec2 UpperPointOf(const GameObject& object, const Camera* camera) {
+// A point part way from an element's centre to the middle of its top edge
+// (share > 0) or of its bottom edge (share < 0).
+glm::vec2 PointTowardEdge(const GameObject& object, const Camera* camera, float share) {
     const glm::vec2 centre = ScreenPointOf(object, camera);
     const RectTransform* rect = object.GetComponent<RectTransform>();
     if (!rect) return centre;
     const auto corners = rect->GetWorldCorners();  // bottom left, top left, top right, bottom right
     const glm::vec2 top = ScreenPointOf(object, (corners[1] + corners[2]) * 0.5f, camera);
-    return centre + (top - centre) * kUpperShare;
+    return centre + (top - centre) * share;
+}
+
+// Where a hand turned over from above points without covering a label below.
+glm::vec2 UpperPointOf(const GameObject& object, const Camera* camera) {
+    return PointTowardEdge(object, camera, kUpperShare);
+}
+
+// Where an upright hand points without covering a label in the middle: the
+// hand hangs below its fingertip.
+glm::vec2 LowerPointOf(const GameObject& object, const Camera* camera) {
+    return PointTowardEdge(object, camera, -kLowerShare);
 }
 
 // The hand points up unless a guide turns it over.
@@ -144,7 +158,7 @@ void MergeGamePlay::StartPlayButtonTutorial() {
     ToggleMergeTutorialHand(true);
     Upright(*hand);
     hand->transform().SetPosition(
-        WorldAtScreen(*hand, ScreenPointOf(ui->startButton->gameObject(), ManagerCamera(*this))));
+        WorldAtScreen(*hand, LowerPointOf(ui->startButton->gameObject(), ManagerCamera(*this))));
     Pulse(engine().Get<Tweens>(), *hand);
 }
 
@@ -156,7 +170,7 @@ void MergeGamePlay::StartCardPanelTutorial() {
     if (!card) return;
     ToggleMergeTutorialHand(true);
     Upright(*hand);
-    hand->transform().SetPosition(WorldAtScreen(*hand, ScreenPointOf(*card, ManagerCamera(*this))));
+    hand->transform().SetPosition(WorldAtScreen(*hand, LowerPointOf(*card, ManagerCamera(*this))));
     Pulse(engine().Get<Tweens>(), *hand);
 }
 
@@ -168,7 +182,7 @@ void MergeGamePlay::StartConfirmUpgradeTutorial() {
     ToggleMergeTutorialHand(true);
     Upright(*hand);
     hand->transform().SetPosition(WorldAtScreen(
-        *hand, ScreenPointOf(ui->confirmUpgradeButton->gameObject(), ManagerCamera(*this))));
+        *hand, LowerPointOf(ui->confirmUpgradeButton->gameObject(), ManagerCamera(*this))));
 }
 
 void MergeGamePlay::StartEnterCardPanelTutorial() {

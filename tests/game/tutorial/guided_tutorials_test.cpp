@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/merge/board_fixture.h"
+#include "platform/ui/rect_utility.h"
 
 namespace hex {
 namespace {
@@ -145,9 +146,12 @@ TEST(PlayButtonHand, PulsesOverPlayUntilTheGameStarts) {
 
     GameObject& hand = world.merge->tutorialHandTransform->gameObject();
     ASSERT_TRUE(hand.activeSelf());
-    EXPECT_LT(glm::distance(glm::vec2(hand.transform().position()),
-                            glm::vec2(play.transform().position())),
-              1.0f);
+    // The fingertip on the button, below the middle where its word stands.
+    const glm::vec2 fingertip =
+        RectTransformUtility::WorldToScreenPoint(nullptr, hand.transform().position());
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+        *play.GetComponent<RectTransform>(), fingertip));
+    EXPECT_LT(hand.transform().position().y, play.transform().position().y - 1.0f);
     // Down to 0.65 in 0.65 s and back again, over and over.
     float smallest = 1.0f, largest = 0.0f;
     for (int frame = 0; frame < 60; ++frame) {

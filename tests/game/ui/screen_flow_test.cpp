@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/camera/camera_manager.h"
 #include "game/model/game_preferences.h"
@@ -138,6 +139,62 @@ TEST(PlayGateShows, TheButtonShakesAndTheHandPulsesOnTheCardTabClearOfItsLabel) 
             *tab.GetComponent<RectTransform>(), fingertip))
             << "the hand points at the tab";
     }
+}
+
+// The screen band of a label's lines: its rectangle's width, and the height
+// of its lines about its middle (a caption's rectangle may be its whole button).
+std::pair<glm::vec2, glm::vec2> TextBand(const GameObject& label) {
+    auto [low, high] = ScreenBox(label);
+    const Text& text = *label.GetComponent<Text>();
+    const RectTransform& rect = *label.GetComponent<RectTransform>();
+    const float perUnit = (high.y - low.y) / std::max(rect.rect().size().y, 1.0f);
+    const float middle = (low.y + high.y) * 0.5f;
+    const float half = std::min(text.fontSize * perUnit, high.y - low.y) * 0.5f;
+    return {{low.x, middle - half}, {high.x, middle + half}};
+}
+
+// The hand of the guided first steps points at the control to press and
+// leaves its words readable: PLAY on the first run, the first card's name and
+// level, and UPGRADE on its confirmation.
+TEST(GuideHands, PointAtTheirControlClearOfItsWords) {
+    struct Step {
+        const char* what;
+        const char* control;
+        std::vector<const char*> words;  // names of labels under the control
+    };
+    auto check = [](Game& g, const Step& step) {
+        SCOPED_TRACE(step.what);
+        GameObject& hand = g.merge().tutorialHandTransform->gameObject();
+        ASSERT_TRUE(hand.activeInHierarchy());
+        GameObject* control = g.engine.scene().Find(step.control);
+        ASSERT_NE(control, nullptr);
+        const glm::vec2 fingertip =
+            RectTransformUtility::WorldToScreenPoint(nullptr, hand.transform().position());
+        EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+            *control->GetComponent<RectTransform>(), fingertip))
+            << "the hand points at the control";
+        for (const char* name : step.words) {
+            GameObject* label = nullptr;
+            for (GameObject* child : control->transform().children()) {
+                if (child->name == name) label = child;
+            }
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_FALSE(Overlap(ScreenBox(hand), TextBand(*label)))
+                << "the hand covers " << label->GetComponent<Text>()->text;
+        }
+    };
+    {
+        Game first;  // a first run: the hand on PLAY
+        check(first, {"PLAY", "startButton", {"Caption"}});
+    }
+    Game game(
+        {{"level", 1}, {"coins", 500}, {"mergeTutorial_", 1}, {"enterCardPanelTutprial_", 1}});
+    game.Tap("commonPanelButtonList[2]");
+    game.Seconds(0.5);
+    check(game, {"the first card", "upgradeElementButtonList[0]", {"Title", "levelTMPRO"}});
+    game.Tap("upgradeElementButtonList[0]");
+    game.Seconds(1.0);
+    check(game, {"its confirmation", "confirmUpgradeButton", {"Caption"}});
 }
 
 TEST(ScreenFlow, PlayHidesTheMenusAndStartsTheLevelAQuarterSecondLater) {
