@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/sprites.h"
 #include "platform/ui/widgets.h"
 #include "render_support.h"
 
@@ -75,6 +77,34 @@ INSTANTIATE_TEST_SUITE_P(Modes, UiPlacement,
                                                          {0.98f, 0.98f},
                                                          {0.98f, 0.7f}}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// An image whose sprite the engine does not have (no library at all, or a
+// name the library lacks) is drawn plain in its colour, and said once.
+TEST_F(UiFrameTest, AnImageWithoutItsSpriteIsDrawnPlainAndReportedOnce) {
+    for (const bool withLibrary : {false, true}) {
+        Log::SetEcho(false);
+        Log::Clear();
+        Engine engine;
+        if (withLibrary) engine.Install<SpriteLibrary>();
+        Scene& scene = engine.scene();
+        Canvas& canvas = CreateCanvas(scene, "Canvas", RenderMode::ScreenSpaceOverlay);
+        GameObject& element = CreateUiObject(scene, "missing", &canvas.transform());
+        element.GetComponent<RectTransform>()->SetSizeDelta({540.0f, 960.0f});
+        Image& image = element.AddComponent<Image>();
+        image.sprite = "nowhere";
+        image.color = UiColor(0xE53935);
+        engine.Step(1.0 / 30);
+        renderer.Render(scene, 540, 960);
+        renderer.Render(scene, 540, 960);
+        ASSERT_EQ(renderer.lastGlError(), 0u);
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(renderer.ReadPixels(&rgba));
+        const uint8_t* centre = &rgba[(480 * 540 + 270) * 4];
+        EXPECT_EQ(glm::ivec3(centre[0], centre[1], centre[2]), glm::ivec3(0xE5, 0x39, 0x35))
+            << withLibrary;
+        EXPECT_EQ(Log::TakeLines().size(), 1u) << withLibrary;
+    }
+}
 
 }  // namespace
 }  // namespace hex::test
