@@ -1,6 +1,7 @@
 #include "platform/physics/broad_phase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hex {
 
@@ -80,13 +81,41 @@ void BroadPhase::CountBodied(uint32_t id, int delta) {
     }
 }
 
+void BroadPhase::CellRange(int cell, float* lo, float* hi) const {
+    // Cell() never decreases as v grows, so every v between two values in the
+    // cell is in it too.
+    float a = static_cast<float>(cell) * cellSize_;
+    for (int i = 0; i < 4 && Cell(a) < cell; ++i) a = std::nextafter(a, INFINITY);
+    float b = std::nextafter(static_cast<float>(cell + 1) * cellSize_, -INFINITY);
+    for (int i = 0; i < 4 && Cell(b) > cell; ++i) b = std::nextafter(b, -INFINITY);
+    if (Cell(a) != cell || Cell(b) != cell) {
+        a = INFINITY;
+        b = -INFINITY;
+    }
+    *lo = a;
+    *hi = b;
+}
+
 void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
     if (!Contains(id)) return;
     Item& item = items_[id];
     item.bounds = bounds;
-    const bool same = !item.oversized && Cell(bounds.min.x) == item.x0 &&
-                      Cell(bounds.max.x) == item.x1 && Cell(bounds.min.z) == item.z0 &&
-                      Cell(bounds.max.z) == item.z1;
+    const float* r = item.stay;
+    bool same = item.stayKnown && bounds.min.x >= r[0] && bounds.min.x <= r[1] &&
+                bounds.max.x >= r[2] && bounds.max.x <= r[3] && bounds.min.z >= r[4] &&
+                bounds.min.z <= r[5] && bounds.max.z >= r[6] && bounds.max.z <= r[7];
+    if (!same) {
+        same = !item.oversized && Cell(bounds.min.x) == item.x0 && Cell(bounds.max.x) == item.x1 &&
+               Cell(bounds.min.z) == item.z0 && Cell(bounds.max.z) == item.z1;
+        if (same && !item.stayKnown) {
+            // It moves and stays: the next small moves need no division.
+            CellRange(item.x0, &item.stay[0], &item.stay[1]);
+            CellRange(item.x1, &item.stay[2], &item.stay[3]);
+            CellRange(item.z0, &item.stay[4], &item.stay[5]);
+            CellRange(item.z1, &item.stay[6], &item.stay[7]);
+            item.stayKnown = true;
+        }
+    }
     if (same) {
         extent_.min = glm::min(extent_.min, bounds.min);
         extent_.max = glm::max(extent_.max, bounds.max);
@@ -114,6 +143,7 @@ void BroadPhase::Bin(uint32_t id) {
         extent_ = b;
         hasExtent_ = true;
     }
+    item.stayKnown = false;
     item.x0 = Cell(b.min.x);
     item.x1 = Cell(b.max.x);
     item.z0 = Cell(b.min.z);

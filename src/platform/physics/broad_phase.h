@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/prefetch.h"
 #include "platform/physics/shapes.h"
 
 namespace hex {
@@ -38,6 +39,10 @@ public:
     void Remove(uint32_t id);
     bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
     const Bounds& bounds(uint32_t id) const { return items_[id].bounds; }
+    // Asks for the item's memory ahead of an Update (see platform/core/prefetch.h).
+    void Prefetch(uint32_t id) const {
+        if (id < items_.size()) hex::Prefetch(&items_[id]);
+    }
     size_t size() const { return count_; }
 
     // What the physics keeps of an item beside its box, so that a query or a ray
@@ -78,6 +83,12 @@ private:
         uint32_t stamp = 0;
         uint32_t layerBit = ~0u;
         uint32_t bodiedSlot = 0;  // place in bodied_ while bodied
+        // Values of min.x, max.x, min.z and max.z that are sure to stay in the
+        // cells x0, x1, z0 and z1 (each as lo, hi), so that a small move is
+        // known to stay in its cells without a division; found at the first
+        // move that stays.
+        float stay[8] = {};
+        bool stayKnown = false;
         bool present = false;
         bool oversized = false;
         bool bodied = true;
@@ -102,6 +113,9 @@ private:
     }
     void Bin(uint32_t id);
     void Unbin(uint32_t id);
+    // Values v with Cell(v) == cell from *lo to *hi; an empty range (lo > hi)
+    // when none is found near the cell's edges.
+    void CellRange(int cell, float* lo, float* hi) const;
     void AddBodied(uint32_t id);
     void RemoveBodied(uint32_t id);
     // Adds `delta` to the bodied count of every cell the item sits in.

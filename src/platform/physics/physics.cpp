@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 
 namespace hex {
 
@@ -219,8 +220,35 @@ void Physics::FlushOne(uint32_t id) {
 }
 
 void Physics::FlushPlacements() {
-    for (size_t i = 0; i < dirty_.size(); ++i) FlushOne(dirty_[i]);
+    // Placing a collider reads its entry, its object's transform and collider,
+    // and its parent's transform: each is asked for a few entries ahead, once
+    // the one that leads to it has arrived.
+    constexpr size_t kAhead = 12;
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        if (i + kAhead < dirty_.size()) PrefetchEntry(dirty_[i + kAhead], 0);
+        if (i + kAhead * 2 / 3 < dirty_.size()) PrefetchEntry(dirty_[i + kAhead * 2 / 3], 1);
+        if (i + kAhead / 3 < dirty_.size()) PrefetchEntry(dirty_[i + kAhead / 3], 2);
+        FlushOne(dirty_[i]);
+    }
     dirty_.clear();
+}
+
+void Physics::PrefetchEntry(uint32_t id, int stage) const {
+    const Proxy& p = proxies_[id];
+    auto lines = [](const void* at, int count) {
+        for (int i = 0; i < count; ++i) Prefetch(static_cast<const char*>(at) + 64 * i);
+    };
+    if (stage == 0) {
+        lines(&p, 2);
+        grid_.Prefetch(id);
+    } else if (!p.live || p.is2D) {
+        return;
+    } else if (stage == 1) {
+        lines(&p.object->transform(), 3);
+        Prefetch(p.collider3);
+    } else if (const Transform* parent = p.object->transform().parent()) {
+        lines(parent, 3);
+    }
 }
 
 Bounds Physics::PlacedBounds(uint32_t id) {

@@ -124,6 +124,9 @@ private:
     void Unregister(Collider2D& collider);
     void BodyChanged(GameObject& root);
     void MarkDirty(uint32_t id);
+    // Asks for the memory that placing entry `id` reads, in three stages, each
+    // reached through what the one before loaded.
+    void PrefetchEntry(uint32_t id, int stage) const;
     Bounds PlacedBounds(uint32_t id);
 
     uint32_t AddProxy(GameObject& object);

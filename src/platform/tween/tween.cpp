@@ -4,12 +4,16 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/prefetch.h"
+
 namespace hex {
 namespace {
 // Float frame times rarely add up exactly: a 0.2 s tween at 30 frames per
 // second must end on its sixth frame, not its seventh (the same tolerance as
 // the sequence waits).
 constexpr double kTimeEpsilon = 1e-6;
+// How many tweens ahead of the one stepped the memory of a tween is asked for.
+constexpr size_t kLookAhead = 8;
 }  // namespace
 
 // ---- Tween (the handle) ----
@@ -144,6 +148,8 @@ void Tweens::Step(float deltaTime) {
     // Tweens added by callbacks during this step wait for the next frame.
     const size_t count = records_.size();
     for (size_t i = 0; i < count; ++i) {
+        if (i + kLookAhead < count) PrefetchTween(records_[i + kLookAhead]);
+        if (i + kLookAhead / 2 < count) PrefetchChildren(records_[i + kLookAhead / 2]);
         if (!records_[i].finished) Advance(i, deltaTime);
     }
     stepping_ = false;
@@ -152,6 +158,29 @@ void Tweens::Step(float deltaTime) {
     if (finishedCount_ > 0 && finishedCount_ * 4 >= records_.size()) {
         std::erase_if(records_, [](const Record& r) { return r.finished; });
         finishedCount_ = 0;
+    }
+}
+
+void Tweens::PrefetchTween(const Record& record) {
+    // What its step reads: the value it drives, its target's liveness and the
+    // target's transform, which most tweens set.
+    Prefetch(record.core.get());
+    if (const GameObject* target = static_cast<const GameObject*>(record.target.raw())) {
+        Prefetch(record.target.life().get());
+        const char* transform = reinterpret_cast<const char*>(&target->transform());
+        Prefetch(transform);
+        Prefetch(transform + 64);
+    }
+}
+
+void Tweens::PrefetchChildren(const Record& record) {
+    // Moving a transform marks its children: their transforms, once the
+    // parent's list of them (asked for earlier) has arrived. Only a live target
+    // is read: a destroyed one's memory may be gone.
+    if (record.finished) return;
+    if (const GameObject* target = record.target.if_alive()) {
+        for (const GameObject* child : target->transform().children())
+            Prefetch(&child->transform());
     }
 }
 

@@ -165,6 +165,9 @@ private:
     Record* Find(uint64_t id);
     const Record* Find(uint64_t id) const;
     void Finish(Record& record);
+    // Starts loading what stepping this tween will read.
+    static void PrefetchTween(const Record& record);
+    static void PrefetchChildren(const Record& record);
     // Advances the tween of records_[at].
     void Advance(size_t at, double deltaTime);
 

@@ -274,6 +274,28 @@ TEST_F(TweenTest, TweenDiesWithoutCompletingWhenItsTargetIsDestroyed) {
     EXPECT_FALSE(delayed.IsActive());
 }
 
+// The step reads ahead of the tween it moves: tweens whose targets (and their
+// children) were destroyed and whose memory the unload released are never read.
+TEST_F(TweenTest, TweensOfTargetsReleasedByAnUnloadDieAndTheOthersRunOn) {
+    Tween untargeted = FloatTween(10.0f, 100.0f).SetEase(Ease::Linear);
+    std::vector<Tween> onTiles;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& tile = engine.scene().CreateObject("tile");
+        engine.scene().CreateObject("child", &tile.transform());
+        onTiles.push_back(tweens.Scale(tile, 2.0f, 1.0f).SetLoops(-1));
+    }
+    Tween last = FloatTween(10.0f, 100.0f);
+    engine.Step(kFrame);
+    engine.Step(kFrame);
+    engine.scene().Unload(false);
+    const float before = value;
+    for (int i = 0; i < 3; ++i) engine.Step(kFrame);
+    for (const Tween& t : onTiles) EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(untargeted.IsActive());
+    EXPECT_TRUE(last.IsActive());
+    EXPECT_GT(value, before);
+}
+
 TEST_F(TweenTest, CompletionCallbacksChainTweensThatStartNextFrame) {
     std::vector<std::string> events;
     // Up in 0.1 s, then back in 0.1 s starting from where the first one ended.
