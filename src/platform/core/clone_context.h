@@ -20,7 +20,9 @@ public:
     // The context of the copy in progress on this thread, or null.
     static CloneContext* Active();
 
-    void Map(const void* original, void* copy, std::shared_ptr<ObjectLife> life);
+    // The copy's liveness record, asked for only when a reference is pointed at it.
+    using LifeOf = const std::shared_ptr<ObjectLife>& (*)(const void* copy);
+    void Map(const void* original, void* copy, LifeOf lifeOf);
     // Rewrites the remembered references and stops remembering.
     void Fixup();
 
@@ -29,7 +31,7 @@ private:
     struct Target {
         const void* original;
         void* ptr;
-        std::shared_ptr<ObjectLife> life;
+        LifeOf lifeOf;
     };
     void Untrack(RefBase* ref);
     struct Spare;

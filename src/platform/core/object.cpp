@@ -188,7 +188,7 @@ void Transform::CompactChildren() const {
     deadChildren_ = 0;
 }
 
-const std::vector<GameObject*>& Transform::children() const {
+const ChildList& Transform::children() const {
     CompactChildren();
     return children_;
 }
@@ -276,16 +276,18 @@ void Component::CancelInvoke(const std::string& name) {
 // ---- GameObject ----
 
 GameObject::GameObject(Scene& scene, std::string objectName)
-    : name(std::move(objectName)), scene_(&scene), life_(MakeObjectLife()) {
+    : name(std::move(objectName)),
+      scene_(&scene),
+      components_(SceneAllocator<ComponentPtr>(&scene.memory_)) {
     transform_.owner_ = this;
+    transform_.children_ = ChildList(SceneAllocator<GameObject*>(&scene.memory_));
 }
 
 GameObject::~GameObject() {
-    life_->alive = false;
-    life_->memory = false;
+    // References learn that the memory is gone.
+    if (life_) *life_ = ObjectLife{false, false};
     for (auto& c : components_) {
-        c->life_->alive = false;
-        c->life_->memory = false;
+        if (c->life_) *c->life_ = ObjectLife{false, false};
     }
 }
 
@@ -313,7 +315,7 @@ Component& GameObject::AttachComponent(ComponentPtr component, Component::Cloner
                                        bool updates) {
     Component& c = *component;
     c.gameObject_ = this;
-    c.life_ = MakeObjectLife();
+    c.alive_ = true;
     c.cloner_ = cloner;
     c.updates_ = updates;
     c.inFrame_ = activeInHierarchy_;

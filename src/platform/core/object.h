@@ -41,6 +41,14 @@ struct ComponentEnd {
     void operator()(Component* component) const;
 };
 using ComponentPtr = std::unique_ptr<Component, ComponentEnd>;
+// An object's components, kept in its scene's memory.
+using ComponentList = std::vector<ComponentPtr, SceneAllocator<ComponentPtr>>;
+// A transform's children, kept in its scene's memory; it copies out as a plain list.
+class ChildList : public std::vector<GameObject*, SceneAllocator<GameObject*>> {
+public:
+    using std::vector<GameObject*, SceneAllocator<GameObject*>>::vector;
+    operator std::vector<GameObject*>() const { return {begin(), end()}; }
+};
 
 // Position, rotation and scale of an object relative to its parent. World
 // values are derived and cached; a change marks the subtree for recomputation.
@@ -76,7 +84,7 @@ public:
     // With worldPositionStays the world placement is kept, else the local values.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     // Live children in order.
-    const std::vector<GameObject*>& children() const;
+    const ChildList& children() const;
     size_t childCount() const { return children().size(); }
     Transform* GetChild(size_t index) const;
     bool IsChildOf(const Transform& ancestor) const;
@@ -88,9 +96,9 @@ private:
     void RemoveChildLater(GameObject* child);
     void CompactChildren() const;
 
-    // Ordered so that marking a moved tree dirty reads the first 40 bytes, and
+    // Ordered so that marking a moved tree dirty reads the first 48 bytes, and
     // composing the world matrix the 60 that follow them (and writes the last 64).
-    mutable std::vector<GameObject*> children_;
+    mutable ChildList children_;
     GameObject* owner_ = nullptr;
     mutable uint32_t deadChildren_ = 0;
     mutable bool worldDirty_ = true;
@@ -120,9 +128,14 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
-    // False once destroyed (with its object or alone).
-    bool alive() const { return life_ && life_->alive; }
-    const std::shared_ptr<ObjectLife>& life() const { return life_; }
+    // False once destroyed (with its object or alone), and before it joins an object.
+    bool alive() const { return alive_; }
+    // The record that references share; made when the first one asks (null while
+    // the component belongs to no object).
+    const std::shared_ptr<ObjectLife>& life() const {
+        if (!life_ && gameObject_) life_ = MakeObjectLife(alive_);
+        return life_;
+    }
 
     // Timed sequences and scheduled calls owned by this component.
     void StartCoroutine(Sequence sequence);
@@ -157,9 +170,16 @@ private:
     // Copies a component into the memory of the object it will join.
     using Cloner = Component* (*)(const Component&, GameObject& to);
 
+    // Marks it destroyed, for the references too.
+    void EndLife() {
+        alive_ = false;
+        if (life_) life_->alive = false;
+    }
+
     GameObject* gameObject_ = nullptr;
-    std::shared_ptr<ObjectLife> life_;
+    mutable std::shared_ptr<ObjectLife> life_;
     Cloner cloner_ = nullptr;
+    bool alive_ = false;
     bool enabled_ = true;
     bool awake_ = false;
     bool started_ = false;
@@ -194,10 +214,15 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
-    bool alive() const { return life_->alive; }
+    bool alive() const { return alive_; }
     bool isTemplate() const { return template_; }
     bool persistent() const { return persistent_; }
-    const std::shared_ptr<ObjectLife>& life() const { return life_; }
+    // The record that references share; made when the first one asks, so that
+    // the many objects nothing refers to carry none.
+    const std::shared_ptr<ObjectLife>& life() const {
+        if (!life_) life_ = MakeObjectLife(alive_);
+        return life_;
+    }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
@@ -209,7 +234,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    const std::vector<ComponentPtr>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Engine services that cache world placements (physics) ask to be told when
     // this object's world transform changes; see Scene::SetTransformListener.
@@ -231,11 +256,17 @@ private:
     // A T made in the scene's memory (given back if its constructor throws).
     template <class T, class... Args>
     T* MakeComponent(Args&&... args);
+    // Marks it destroyed, for the references too.
+    void EndLife() {
+        alive_ = false;
+        if (life_) life_->alive = false;
+    }
 
     Scene* scene_;
     Transform transform_;
-    std::vector<ComponentPtr> components_;
-    std::shared_ptr<ObjectLife> life_;
+    ComponentList components_;
+    mutable std::shared_ptr<ObjectLife> life_;
+    bool alive_ = true;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool template_ = false;

@@ -76,8 +76,10 @@ struct PieceAllocator {
 };
 }  // namespace
 
-std::shared_ptr<ObjectLife> MakeObjectLife() {
-    return std::allocate_shared<ObjectLife>(PieceAllocator<ObjectLife>());
+std::shared_ptr<ObjectLife> MakeObjectLife(bool alive) {
+    auto life = std::allocate_shared<ObjectLife>(PieceAllocator<ObjectLife>());
+    life->alive = alive;
+    return life;
 }
 
 // The lists of finished copies, kept for the next ones (a map makes thousands).
@@ -118,8 +120,8 @@ CloneContext* CloneContext::Active() {
     return gActiveClone;
 }
 
-void CloneContext::Map(const void* original, void* copy, std::shared_ptr<ObjectLife> life) {
-    map_.push_back(Target{original, copy, std::move(life)});
+void CloneContext::Map(const void* original, void* copy, LifeOf lifeOf) {
+    map_.push_back(Target{original, copy, lifeOf});
 }
 
 void CloneContext::Untrack(RefBase* ref) {
@@ -146,7 +148,7 @@ void CloneContext::Fixup() {
         if (it == map_.begin() || std::prev(it)->original != ref->ptr_) continue;
         --it;
         ref->ptr_ = it->ptr;
-        ref->life_ = it->life;
+        ref->life_ = it->lifeOf(it->ptr);
     }
     tracked_.clear();
 }

@@ -18,7 +18,7 @@ struct ObjectLife {
 
 // A new liveness record. The records come from a pool of equal pieces that is
 // reused as records go, instead of one heap block each.
-std::shared_ptr<ObjectLife> MakeObjectLife();
+std::shared_ptr<ObjectLife> MakeObjectLife(bool alive = true);
 
 class CloneContext;
 

@@ -232,7 +232,9 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->transform_.localRotation_ = from->transform_.localRotation_;
         to->transform_.localScale_ = from->transform_.localScale_;
         to->transform_.watched_ = false;
-        context.Map(from, to, to->life_);
+        context.Map(from, to, [](const void* copy) -> const std::shared_ptr<ObjectLife>& {
+            return static_cast<const GameObject*>(copy)->life();
+        });
         pairs.push_back({from, to});
         to->transform_.children_.reserve(from->transform_.children().size());
         // At least the first block that AttachComponent would make, so that a
@@ -255,10 +257,13 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
             }
             ComponentPtr copy(c->cloner_(*c, *to));
             copy->gameObject_ = to;
-            copy->life_ = MakeObjectLife();
+            copy->alive_ = true;
             copy->cloner_ = c->cloner_;
             copy->updates_ = c->updates_;
-            context.Map(c.get(), copy.get(), copy->life_);
+            context.Map(c.get(), copy.get(),
+                        [](const void* made) -> const std::shared_ptr<ObjectLife>& {
+                            return static_cast<const Component*>(made)->life();
+                        });
             to->components_.push_back(std::move(copy));
         }
     }
@@ -278,7 +283,7 @@ void Scene::Destroy(GameObject* object) {
     if (!object || !object->alive() || object->destroying_) return;
     if (object->template_ || !object->inScene_) {
         // Templates leave with their scene; destroying one only hides it from copies.
-        object->life_->alive = false;
+        object->EndLife();
         if (GameObject* parent = object->transform_.parent_)
             parent->transform_.RemoveChildLater(object);
         return;
@@ -322,10 +327,10 @@ void Scene::DestroyTree(GameObject& root) {
     }
     for (GameObject* o : order) {
         o->activeInHierarchy_ = false;
-        o->life_->alive = false;
+        o->EndLife();
         for (auto& c : o->components_) {
-            if (c->life_->alive && c->updates_) ++deadUpdaters_;
-            c->life_->alive = false;
+            if (c->alive_ && c->updates_) ++deadUpdaters_;
+            c->EndLife();
             c->inFrame_ = false;
         }
         --liveObjects_;
@@ -337,7 +342,7 @@ void Scene::DestroyComponent(Component& c) {
     Deactivate(c);
     if (c.awake_) c.OnDestroy();
     if (c.updates_) ++deadUpdaters_;
-    c.life_->alive = false;
+    c.EndLife();
     c.inFrame_ = false;
 }
 

@@ -8,9 +8,25 @@ namespace hex {
 
 namespace {
 constexpr size_t kBlockAlign = 64;
+// Emptied blocks of the standard size wait here for the next scene to fill
+// them, up to this many (256 MB): a level's unload would otherwise hand its
+// memory back to the system, and the next level would pay a page fault for
+// every 4 KB of it again.
+constexpr size_t kSpareBlocks = 4096;
 
 size_t AlignUp(size_t value, size_t align) {
     return (value + align - 1) & ~(align - 1);
+}
+
+// One list per thread, linked through the blocks themselves, never destroyed:
+// blocks may be released during the program's exit.
+struct SpareBlocks {
+    void* first = nullptr;
+    size_t count = 0;
+};
+SpareBlocks& Spares() {
+    thread_local SpareBlocks* spares = new SpareBlocks;
+    return *spares;
 }
 }  // namespace
 
@@ -42,7 +58,16 @@ SceneMemory::~SceneMemory() {
 }
 
 SceneMemory::Block* SceneMemory::NewBlock(size_t capacity) {
-    void* raw = ::operator new (capacity, std::align_val_t{kBlockAlign});
+    void* raw;
+    SpareBlocks& spares = Spares();
+    if (capacity == kBlockSize && spares.first) {
+        raw = spares.first;
+        HEX_UNPOISON(raw, sizeof(Block));
+        spares.first = *static_cast<void**>(raw);
+        --spares.count;
+    } else {
+        raw = ::operator new (capacity, std::align_val_t{kBlockAlign});
+    }
     Block* b = static_cast<Block*>(raw);
     b->owner = this;
     b->live = 0;
@@ -64,6 +89,16 @@ void SceneMemory::FreeBlock(Block* b) {
         if (owner->first_ == b) owner->first_ = b->next;
         if (owner->current_ == b) owner->current_ = nullptr;
         --owner->blocks_;
+    }
+    SpareBlocks& spares = Spares();
+    if (b->capacity == kBlockSize && spares.count < kSpareBlocks) {
+        void* raw = b;
+        HEX_UNPOISON(raw, sizeof(Block));
+        *static_cast<void**>(raw) = spares.first;
+        HEX_POISON(raw, kBlockSize);
+        spares.first = raw;
+        ++spares.count;
+        return;
     }
     HEX_UNPOISON(b, b->capacity);
     ::operator delete (static_cast<void*>(b), std::align_val_t{kBlockAlign});

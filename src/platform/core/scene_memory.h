@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 namespace hex {
 
@@ -38,6 +40,45 @@ private:
     Block* first_ = nullptr;    // every block, linked
     Block* current_ = nullptr;  // the block being filled
     size_t blocks_ = 0;
+};
+
+// An allocator for the lists an object keeps (its components, its children):
+// their room comes from the scene's memory beside the object, so that making
+// and dropping an object calls no heap, and its lists go with its scene. Without
+// a SceneMemory it takes from the heap.
+template <class T>
+class SceneAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    SceneAllocator() noexcept = default;
+    explicit SceneAllocator(SceneMemory* memory) noexcept : memory_(memory) {}
+    template <class U>
+    SceneAllocator(const SceneAllocator<U>& other) noexcept : memory_(other.memory()) {}
+
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        if (!memory_) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(memory_->Allocate(n * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* p, size_t) noexcept {
+        if (memory_) {
+            SceneMemory::Release(p);
+        } else {
+            ::operator delete(p);
+        }
+    }
+    SceneMemory* memory() const { return memory_; }
+    template <class U>
+    bool operator==(const SceneAllocator<U>& other) const {
+        return memory_ == other.memory();
+    }
+
+private:
+    SceneMemory* memory_ = nullptr;
 };
 
 }  // namespace hex

@@ -111,8 +111,30 @@ TEST_F(LifecycleTest, DestroyedReferenceTestsFalseButFieldsStayReadable) {
     ASSERT_NE(ref.even_if_destroyed(), nullptr);
     EXPECT_EQ(ref->value, 42);
     EXPECT_EQ(engine.scene().Find("item"), nullptr);
+    // References first taken after the destroy, to components and objects (a
+    // copy's among them, that nothing referred to before), see the same.
+    GameObject& other = engine.scene().CreateObject("other");
+    other.AddComponent<Item>().value = 7;
+    GameObject& copy = engine.scene().Instantiate(other);
+    engine.scene().Destroy(copy);
+    const Ref<Item> late[] = {Ref<Item>(&item),
+                              Ref<Item>(static_cast<Item*>(copy.components()[0].get()))};
+    const Ref<GameObject> lateObjects[] = {Ref<GameObject>(&o), Ref<GameObject>(&copy)};
+    for (const Ref<Item>& r : late) {
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.if_alive(), nullptr);
+        ASSERT_NE(r.even_if_destroyed(), nullptr);
+    }
+    EXPECT_EQ(late[1]->value, 7);
+    for (const Ref<GameObject>& r : lateObjects) {
+        EXPECT_FALSE(r);
+        ASSERT_NE(r.even_if_destroyed(), nullptr);
+    }
+    EXPECT_TRUE(Ref<GameObject>(&other));
     engine.scene().Unload();
     EXPECT_EQ(ref.even_if_destroyed(), nullptr);  // memory released with the scene: never dangles
+    for (const Ref<Item>& r : late) EXPECT_EQ(r.even_if_destroyed(), nullptr);
+    for (const Ref<GameObject>& r : lateObjects) EXPECT_EQ(r.even_if_destroyed(), nullptr);
 }
 
 TEST_F(LifecycleTest, DestroyRemovesChildrenAtOnce) {
