@@ -1,6 +1,10 @@
 #include "fuzz_support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,10 +69,35 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) Fail("cannot write the scratch file " + path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot write the scratch file " + path);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) Fail("cannot write the scratch file " + path);
+        done += static_cast<size_t>(wrote);
+    }
+    if (::close(fd) != 0) Fail("cannot write the scratch file " + path);
+}
+
+void EmptyDir(const std::string& dir) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) Fail("cannot read the scratch folder " + dir);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : names) {
+        const std::string path = dir + "/" + name;
+        if (::unlink(path.c_str()) != 0) {
+            // Not a plain file (nothing under test makes folders): remove it whole.
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
 }
 
 }  // namespace hex::fuzz

@@ -31,6 +31,9 @@ std::string ReadWholeFile(const std::string& path);
 // scratch folder cannot be written, since no input could be tested then.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
+// Removes everything inside the folder, which stays.
+void EmptyDir(const std::string& dir);
+
 // The input bytes as text.
 inline std::string_view AsText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};

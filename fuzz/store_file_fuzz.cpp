@@ -31,12 +31,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-void EmptyDir(const std::string& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::filesystem::remove_all(entry.path());
-    }
-}
-
 // Floats compare by bits so that a stored NaN equals itself.
 bool SameValue(const StoreValue& a, const StoreValue& b) {
     if (a.index() != b.index()) return false;

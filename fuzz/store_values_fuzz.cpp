@@ -180,9 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteSave(in, path);
     ShowRows(path);
     PlayOn(path, seed);
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::filesystem::remove_all(entry.path());
-    }
+    EmptyDir(dir);
     hex::Log::Clear();
     return 0;
 }
