@@ -6,10 +6,15 @@
 #include "game/merge/item_controller.h"
 #include "game/merge/merge_game_play.h"
 #include "game/merge/merge_position_controller.h"
+#include "game/model/tile_type.h"
+#include "game/ui/ui_controller.h"
+#include "game/ui/upgrade_element_button.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_utility.h"
+#include "platform/ui/shown.h"
+#include "platform/ui/widgets.h"
 
 namespace hex::fuzz {
 namespace {
@@ -28,6 +33,42 @@ bool Tap(app::GameHost& host, const std::string& name) {
     host.Frame();
     input.FeedPointerUp(at);
     return true;
+}
+
+// The steps a player takes from the card panel back to the main menu, each
+// followed by a few frames.
+constexpr int kCardPanelSteps = 12;
+constexpr int kFramesAStep = 3;
+
+// After an unlock the game opens on the card panel, and a first visit holds it
+// there until the guided first upgrade (of the Trees card) is bought. Goes
+// back to the main menu as a player does: through that upgrade when it is
+// still to do, then the menu's tab. True when the play button shows.
+bool BackToTheMainMenu(app::GameHost& host) {
+    for (int step = 0; step < kCardPanelSteps; ++step) {
+        const UIController* ui = UIController::instance.get();
+        MergeGamePlay* merge = MergeGamePlay::instance.get();
+        if (!ui || !merge) return false;
+        if (IsShown(ui->startButton)) return true;
+        if (!IsShown(ui->cardGamepanel)) {
+            // A panel still sliding in or out.
+        } else if (merge->IsCardTutorialDone()) {
+            Tap(host, "commonPanelButtonList[1]");
+        } else if (ui->canPressConfirm() && IsShown(ui->confirmUpgradeButton)) {
+            Tap(host, "confirmUpgradeButton");
+        } else if (!IsShown(ui->confirmUpgradePanel) && ui->canPressUpgradeCard()) {
+            for (size_t i = 0; i < ui->upgradeElementButtonList.size(); ++i) {
+                const UpgradeElementButton* card = ui->upgradeElementButtonList[i].if_alive();
+                if (card && card->tileType == TileType::Trees) {
+                    Tap(host, "upgradeElementButtonList[" + std::to_string(i) + "]");
+                    break;
+                }
+            }
+        }
+        for (int i = 0; i < kFramesAStep; ++i) host.Frame();
+    }
+    const UIController* ui = UIController::instance.get();
+    return ui && IsShown(ui->startButton);
 }
 
 bool BoardHoldsAnItem(const MergeGamePlay& merge) {
@@ -61,6 +102,10 @@ PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& d
     report.playWaits =
         store.GetInt("level", 0) == 1 && store.GetInt("enterCardPanelTutprial_", 0) <= 0;
     for (int i = 0; i < kFramesBeforeTap; ++i) host.Frame();
+    if (const UIController* ui = UIController::instance.get(); ui && IsShown(ui->cardGamepanel)) {
+        report.cardPanelAtStart = true;
+        BackToTheMainMenu(host);
+    }
     report.playButton = Tap(host, "startButton");
     const auto look = [&] {
         const MergeGamePlay* merge = MergeGamePlay::instance.get();

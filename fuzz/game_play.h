@@ -8,14 +8,16 @@ namespace hex::fuzz {
 
 // What a short play showed.
 struct PlayReport {
-    bool playButton = false;      // the main menu offered a play button to tap
-    bool playWaits = false;       // the second level's button waits for the card panel
-    bool playing = false;         // the merge game was on at the end
-    bool boardHoldsItem = false;  // some board slot held an item at the end
+    bool cardPanelAtStart = false;  // the start opened the card panel (after an unlock)
+    bool playButton = false;        // the main menu offered a play button to tap
+    bool playWaits = false;         // the second level's button waits for the card panel
+    bool playing = false;           // the merge game was on at the end
+    bool boardHoldsItem = false;    // some board slot held an item at the end
 };
 
 // Starts the game on `config` with `data` already read (aborting when it
-// refuses to), runs two frames, taps play and runs `frames` more, or with
+// refuses to), runs two frames (and when the start opened the card panel, goes
+// back to the main menu as a player does), taps play and runs `frames` more, or with
 // `untilBoardFills` only until the merge game is on with an item on its board.
 PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
                        bool untilBoardFills = false);

@@ -159,7 +159,9 @@ void PlayOn(const std::string& savePath, uint64_t seed) {
     config.seed = seed;
     config.savePath = savePath;
     const PlayReport play = PlayBriefly(config, ShippedData(), kFramesAfterTap, true);
-    Check(play.playButton, "the main menu shows no play button");
+    Check(play.playButton, play.cardPanelAtStart
+                               ? "the card panel opened at the start gives no way back to play"
+                               : "the main menu shows no play button");
     if (play.playWaits) return;
     Check(play.playing, "play did not start half a second after the tap");
     Check(play.boardHoldsItem, "play started with an empty board");

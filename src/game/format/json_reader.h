@@ -130,11 +130,11 @@ public:
                 bool required = true) {
         const json* v = Field(object, path, key, required);
         if (!v) return;
-        if (!v->is_string() || v->get<std::string>().empty()) {
+        if (!v->is_string() || v->get_ref<const std::string&>().empty()) {
             Fail(path + "/" + key, "a non-empty text");
             return;
         }
-        *out = v->get<std::string>();
+        *out = v->get_ref<const std::string&>();
     }
 
     // A land type by its name; the game holds the kind, never the name.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory_resource>
 #include <set>
 
 #include "game/format/json_reader.h"
@@ -42,16 +43,21 @@ bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
     r.Vec3(root, "", "origin", &origin, false);
     m.origin = {origin.x, origin.z};
     const json* areas = r.Array(root, "", "areas", 1, 1000);
-    std::set<std::pair<int, int>> cells;
+    // The cells taken so far, their memory from one growing block (a map has
+    // thousands of hexagons, and the loader reads every map at each start).
+    std::pmr::monotonic_buffer_resource cellMemory;
+    std::pmr::set<std::pair<int, int>> cells(&cellMemory);
+    std::string hat;  // a hexagon's place in the file, for its faults
     for (size_t a = 0; areas && a < areas->size() && r.ok(); ++a) {
         const json& area = (*areas)[a];
         const std::string at = "/areas/" + std::to_string(a);
         AreaDef ad;
         r.String(area, at, "name", &ad.name);
         const json* hexes = r.Array(area, at, "hexes", 1, 200000);
+        if (hexes) ad.hexes.reserve(hexes->size());
         for (size_t i = 0; hexes && i < hexes->size() && r.ok(); ++i) {
             const json& h = (*hexes)[i];
-            const std::string hat = at + "/hexes/" + std::to_string(i);
+            hat.assign(at).append("/hexes/").append(std::to_string(i));
             HexDef hd;
             r.Number(h, hat, "col", -100000.0, 100000.0, &hd.col);
             r.Number(h, hat, "row", -100000.0, 100000.0, &hd.row);
