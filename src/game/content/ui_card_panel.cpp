@@ -54,7 +54,7 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
           glm::vec2(size.x - 20.0f, 50.0f), def.cardTitle, 34.0f, UiColor(kText), true);
     Text& level =
         Label(scene, "levelTMPRO", object.transform(), kCentre, glm::vec2(0.0f, -70.0f * unit),
-              glm::vec2(size.x - 20.0f, 50.0f), "LVL1", 40.0f, UiColor(kAccent), true);
+              glm::vec2(size.x - 20.0f, 50.0f), "LVL1", 40.0f, UiColor(kAccentText), true);
     card.levelTMPRO = Ref<Text>(&level);
 
     RectTransform& holder = Place(scene, "PriceHolder", object.transform(), kCentre,
@@ -113,7 +113,7 @@ void BuildConfirmPanel(UiParts& parts, Transform& cards) {
         UpgradePictureSprite(TileType::Trees, 0), UiColor(0xFFFFFF)));
     ui.confirmUpgradeLevelTmpro =
         Ref<Text>(&Label(scene, "confirmUpgradeLevelTmpro", at, kCentre, glm::vec2(150.0f, 120.0f),
-                         glm::vec2(500.0f, 70.0f), "", 48.0f, UiColor(kAccent), true));
+                         glm::vec2(500.0f, 70.0f), "", 48.0f, UiColor(kAccentText), true));
 
     RectTransform& priceBg = Place(scene, "confirmPriceBG", at, kCentre, glm::vec2(150.0f, 20.0f),
                                    glm::vec2(460.0f, 90.0f));

@@ -76,9 +76,11 @@ void BuildWinPanel(UiParts& parts) {
         ui.starsEOLList.push_back(Ref<GameObject>(&star.gameObject()));
     }
 
-    Decoration(scene, "Coin", at, kCentre, glm::vec2(-130.0f, 110.0f), glm::vec2(90.0f), sn::kCoin,
+    // The coin and the reward beside it stand about the middle for a reward of
+    // three or four digits.
+    Decoration(scene, "Coin", at, kCentre, glm::vec2(-95.0f, 110.0f), glm::vec2(90.0f), sn::kCoin,
                UiColor(0xFFFFFF));
-    Text& money = Label(scene, "addedMoneyTxt", at, kCentre, glm::vec2(60.0f, 110.0f),
+    Text& money = Label(scene, "addedMoneyTxt", at, kCentre, glm::vec2(120.0f, 110.0f),
                         glm::vec2(300.0f, 90.0f), "+0", 64.0f, UiColor(kText), true);
     money.alignment = TextAnchor::MiddleLeft;
     ui.addedMoneyTxt = Ref<Text>(&money);

@@ -22,6 +22,9 @@ namespace hex::content::ui_kit {
 // Palette (sRGB).
 inline constexpr unsigned kPanel = 0xFFFFFF;
 inline constexpr unsigned kAccent = 0xFF9800;
+// The accent for small words on light and gold faces (a level), where the
+// accent itself is too faint to read.
+inline constexpr unsigned kAccentText = 0xE65100;
 inline constexpr unsigned kText = 0x37474F;
 inline constexpr unsigned kGreen = 0x43A047;
 inline constexpr unsigned kRed = 0xE53935;
