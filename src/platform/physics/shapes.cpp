@@ -248,13 +248,18 @@ Bounds ShapeBounds(const WorldShape& shape) {
             }
             break;
         case ShapeKind::HexPrism: {
-            glm::vec2 corners[6];
-            HexCorners(shape, corners);
+            // Three of HexCorners's corners, as it scales them.
+            const glm::vec2* unit = shape.pointyTop ? kPointyCorners : kFlatCorners;
+            float cx[3], cz[3];
+            for (int i = 0; i < 3; ++i) {
+                cx[i] = unit[i].x * shape.half.x;
+                cz[i] = unit[i].y * shape.half.z;
+            }
             for (int j = 0; j < 3; ++j) {
-                const glm::vec2 l(a[0][j], a[2][j]);
+                const float lx = a[0][j], lz = a[2][j];
                 float ring = 0.0f;
                 for (int i = 0; i < 3; ++i) {
-                    ring = std::max(ring, std::abs(l.x * corners[i].x + l.y * corners[i].y));
+                    ring = std::max(ring, std::abs(lx * cx[i] + lz * cz[i]));
                 }
                 extent[j] = std::abs(a[1][j]) * shape.half.y + ring;
             }

@@ -12,8 +12,13 @@ namespace {
 // second must end on its sixth frame, not its seventh (the same tolerance as
 // the sequence waits).
 constexpr double kTimeEpsilon = 1e-6;
+// True for a whole number that is odd: fmod(index, 2.0) == 1.0, without the
+// library call (every step here is exact).
+bool IsOdd(double index) {
+    return index > 0.0 && index - 2.0 * std::floor(index * 0.5) == 1.0;
+}
 // How many tweens ahead of the one stepped the memory of a tween is asked for.
-constexpr size_t kLookAhead = 8;
+constexpr size_t kLookAhead = 16;
 }  // namespace
 
 // ---- Tween (the handle) ----
@@ -149,7 +154,8 @@ void Tweens::Step(float deltaTime) {
     const size_t count = records_.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kLookAhead < count) PrefetchTween(records_[i + kLookAhead]);
-        if (i + kLookAhead / 2 < count) PrefetchChildren(records_[i + kLookAhead / 2]);
+        if (i + kLookAhead / 2 < count) PrefetchChildren(records_[i + kLookAhead / 2], false);
+        if (i + kLookAhead / 4 < count) PrefetchChildren(records_[i + kLookAhead / 4], true);
         if (!records_[i].finished) Advance(i, deltaTime);
     }
     stepping_ = false;
@@ -173,15 +179,19 @@ void Tweens::PrefetchTween(const Record& record) {
     }
 }
 
-void Tweens::PrefetchChildren(const Record& record) {
-    // Moving a transform marks its children: their transforms, once the
-    // parent's list of them (asked for earlier) has arrived. Only a live target
-    // is read: a destroyed one's memory may be gone.
+void Tweens::PrefetchChildren(const Record& record, bool transforms) {
+    // Moving a transform marks its children: first the parent's list of them,
+    // then (once that has arrived) their transforms. Only a live target is
+    // read: a destroyed one's memory may be gone.
     if (record.finished) return;
-    if (const GameObject* target = record.target.if_alive()) {
-        for (const GameObject* child : target->transform().children())
-            Prefetch(&child->transform());
+    const GameObject* target = record.target.if_alive();
+    if (!target) return;
+    const std::vector<GameObject*>& children = target->transform().children();
+    if (!transforms) {
+        Prefetch(children.data());
+        return;
     }
+    for (const GameObject* child : children) Prefetch(&child->transform());
 }
 
 void Tweens::Advance(size_t at, double dt) {
@@ -227,7 +237,7 @@ void Tweens::Advance(size_t at, double dt) {
     } else if (cycle > 0.0) {
         const double index = std::floor(elapsed / cycle);
         x = static_cast<float>((elapsed - index * cycle) / cycle);
-        if (yoyo && std::fmod(index, 2.0) == 1.0) x = 1.0f - x;
+        if (yoyo && IsOdd(index)) x = 1.0f - x;
     }
     core.Apply(x, r->ease);
     // The callbacks live apart from the list, so they stay put while it moves

@@ -167,7 +167,7 @@ private:
     void Finish(Record& record);
     // Starts loading what stepping this tween will read.
     static void PrefetchTween(const Record& record);
-    static void PrefetchChildren(const Record& record);
+    static void PrefetchChildren(const Record& record, bool transforms);
     // Advances the tween of records_[at].
     void Advance(size_t at, double deltaTime);
 
