@@ -127,8 +127,18 @@ void AddMap(Scene& scene, const MapDef& map, GameObject& root, LevelInfo& level)
     }
 }
 
-// The level templates of one state, each holding the whole map of the state.
-void BuildStateLevels(Scene& scene, const GameData& data, const StateDef& stateDef, State& state) {
+// Where the play view of level `l` of a state stands.
+glm::vec3 LevelCamera(const Tuning& tuning, const StateDef& stateDef, size_t l) {
+    const MapDef& map = stateDef.map;
+    const LevelDef& def = stateDef.levels[l];
+    if (def.hasCameraPos || map.areas.empty()) return def.cameraPos;
+    // A level past the map's last area plays that area (see LevelInfo).
+    const AreaDef& area = map.areas[std::min(l, map.areas.size() - 1)];
+    return AreaCentre(map, area) + tuning.playCameraOffset;
+}
+
+// The template of level `l` of a state: its values and the whole map of the state.
+LevelInfo& BuildLevel(Scene& scene, const GameData& data, const StateDef& stateDef, size_t l) {
     const MapDef& map = stateDef.map;
     // The pan bounds of this state's map (the camera's own are the first state's).
     glm::vec2 low(0.0f), high(0.0f);
@@ -143,34 +153,27 @@ void BuildStateLevels(Scene& scene, const GameData& data, const StateDef& stateD
     }
     const Tuning& tuning = data.tuning;
     const glm::vec2 offset(tuning.playCameraOffset.x, tuning.playCameraOffset.z);
-    for (size_t l = 0; l < stateDef.levels.size(); ++l) {
-        const LevelDef& def = stateDef.levels[l];
-        GameObject& root = scene.CreateTemplate(stateDef.name + " level " + std::to_string(l + 1));
-        LevelInfo& level = root.AddComponent<LevelInfo>();
-        level.elmentsInLevel = def.elementsInLevel;
-        level.cardsPerStar = def.cardsPerStar;
-        level.camFOV = def.camFOV;
-        level.levelElementIDs = def.elementIds;
-        level.hasPanBounds = any;
-        level.panMin = low + offset - glm::vec2(tuning.panMargin);
-        level.panMax = high + offset + glm::vec2(tuning.panMargin);
-        level.hexRadius = map.hexRadius;
-        AddMap(scene, map, root, level);
-        if (def.hasCameraPos || map.areas.empty()) {
-            level.cameraPos = def.cameraPos;
-        } else {
-            // A level past the map's last area plays that area (see LevelInfo).
-            const AreaDef& area = map.areas[std::min(l, map.areas.size() - 1)];
-            level.cameraPos = AreaCentre(map, area) + tuning.playCameraOffset;
-        }
-        // The first level has no area before it: it starts from its own view.
-        if (l == 0) level.previousAreaCam = level.cameraPos;
-        state.levelList.push_back(&level);
-    }
+    const LevelDef& def = stateDef.levels[l];
+    GameObject& root = scene.CreateTemplate(stateDef.name + " level " + std::to_string(l + 1));
+    LevelInfo& level = root.AddComponent<LevelInfo>();
+    level.elmentsInLevel = def.elementsInLevel;
+    level.cardsPerStar = def.cardsPerStar;
+    level.camFOV = def.camFOV;
+    level.levelElementIDs = def.elementIds;
+    level.hasPanBounds = any;
+    level.panMin = low + offset - glm::vec2(tuning.panMargin);
+    level.panMax = high + offset + glm::vec2(tuning.panMargin);
+    level.hexRadius = map.hexRadius;
+    AddMap(scene, map, root, level);
+    level.cameraPos = LevelCamera(tuning, stateDef, l);
+    // The view the level's camera comes from: the previous level's; the first
+    // level has no area before it and starts from its own view.
+    level.previousAreaCam = l == 0 ? level.cameraPos : LevelCamera(tuning, stateDef, l - 1);
+    return level;
 }
 
-// Every state with its number of levels; the level templates (a whole map per
-// level) only of the state this load plays, and of another only when asked.
+// Every state with its number of levels; of the level templates (a whole map
+// each) only the one this load plays, and another only when asked.
 void BuildLevels(SceneContext& context) {
     if (!context.levels) return;
     LevelGenerator& levels = *context.levels;
@@ -182,11 +185,18 @@ void BuildLevels(SceneContext& context) {
     }
     Scene& scene = context.scene;
     const GameData& data = context.data;
-    levels.buildLevels = [&scene, &data](size_t index, State& state) {
-        if (index < data.states.size()) BuildStateLevels(scene, data, data.states[index], state);
+    levels.buildLevel = [&scene, &data](size_t state, size_t level) -> LevelInfo* {
+        if (state >= data.states.size() || level >= data.states[state].levels.size())
+            return nullptr;
+        return &BuildLevel(scene, data, data.states[state], level);
     };
     levels.MoveOnFromAFinishedState();
-    levels.LevelsOf(levels.StateIndexOf(GamePreferences::GetState(levels.engine())));
+    const int state = levels.StateIndexOf(GamePreferences::GetState(levels.engine()));
+    if (state >= 0) {
+        const int count = levels.stateList[static_cast<size_t>(state)].levelCount;
+        levels.LevelOf(
+            state, LevelGenerator::LevelToSpawn(GamePreferences::GetLevel(levels.engine()), count));
+    }
 }
 
 // ---- The merge board ----

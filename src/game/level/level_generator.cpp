@@ -2,6 +2,7 @@
 
 #include "game/level/level_generator.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -32,7 +33,10 @@ void LevelGenerator::Start() {
         Log::Write("Campaign pass " + std::to_string(int64_t{stateID} / count + 1) + ": state " +
                    std::to_string(index));
     }
-    currentLeveList = LevelsOf(index);
+    stateIndex_ = index;
+    State& state = stateList[static_cast<size_t>(index)];
+    state.levelList.resize(static_cast<size_t>(std::max(state.levelCount, 0)));
+    currentLeveList = state.levelList;
     numberOfAllLevels = static_cast<int>(currentLeveList.size());
     SpawnLevel();
 }
@@ -43,17 +47,9 @@ void LevelGenerator::SpawnLevel() {
         Log::Write("State " + std::to_string(stateID) + " has no level");
         return;
     }
-    int index = _level;
-    if (_level >= count) {
-        // Every level of the state has been won and the player left before
-        // continuing: the last level is played again, with its own area, so that
-        // it can be won and the next-level step moves on to the next state.
-        index = count - 1;
-    } else if (_level < 0) {
-        Log::Write("Level is not available");
-        index = 0;
-    }
-    const LevelInfo* prefab = currentLeveList[static_cast<size_t>(index)].even_if_destroyed();
+    if (_level < 0) Log::Write("Level is not available");
+    const int index = LevelToSpawn(_level, count);
+    const LevelInfo* prefab = LevelOf(stateIndex_, index);
     if (!prefab) {
         Log::Write("Level " + std::to_string(index) + " of state " + std::to_string(stateID) +
                    " has no level object");
@@ -64,26 +60,33 @@ void LevelGenerator::SpawnLevel() {
     LevelInfo* level = copy.GetComponent<LevelInfo>();
     if (!level) return;
     if (index != _level) level->AssignLevel(index);
-    // The previous area of the level actually loaded (the saved level when it names one).
-    if (index >= 1) {
-        if (const LevelInfo* previous =
-                currentLeveList[static_cast<size_t>(index) - 1].even_if_destroyed()) {
-            level->previousAreaCam = previous->cameraPos;
-        }
-    }
+    // The template holds the view of the previous area of the level actually
+    // loaded (the saved level when it names one).
     spawned_ = level;
     levelIndex_ = index;
 }
 
-const std::vector<Ref<LevelInfo>>& LevelGenerator::LevelsOf(int index) {
-    static const std::vector<Ref<LevelInfo>> kNone;
-    if (index < 0 || static_cast<size_t>(index) >= stateList.size()) return kNone;
-    State& state = stateList[static_cast<size_t>(index)];
-    if (!state.built) {
-        state.built = true;
-        if (buildLevels) buildLevels(static_cast<size_t>(index), state);
+LevelInfo* LevelGenerator::LevelOf(int state, int level) {
+    if (state < 0 || static_cast<size_t>(state) >= stateList.size()) return nullptr;
+    State& chosen = stateList[static_cast<size_t>(state)];
+    if (level < 0 || level >= chosen.levelCount) return nullptr;
+    const size_t at = static_cast<size_t>(level);
+    if (chosen.levelList.size() <= at) chosen.levelList.resize(at + 1);
+    if (!chosen.levelList[at].even_if_destroyed() && buildLevel) {
+        chosen.levelList[at] = buildLevel(static_cast<size_t>(state), at);
     }
-    return state.levelList;
+    if (state == stateIndex_ && at < currentLeveList.size()) {
+        currentLeveList[at] = chosen.levelList[at];
+    }
+    return chosen.levelList[at].even_if_destroyed();
+}
+
+int LevelGenerator::LevelToSpawn(int savedLevel, int count) {
+    // Every level of the state has been won and the player left before
+    // continuing: the last level is played again, with its own area, so that
+    // it can be won and the next-level step moves on to the next state.
+    if (savedLevel >= count) return count - 1;
+    return savedLevel < 0 ? 0 : savedLevel;
 }
 
 int LevelGenerator::StateIndexOf(int savedState) const {

@@ -19,13 +19,14 @@ public:
     static inline InstanceSlot<LevelGenerator> Instance;  // latest wins
 
     std::vector<State> stateList;  // the states in order, indexed by the saved state
-    // Builds the level templates of stateList[index] into it; set by the scene
-    // builder, so that a load builds the maps of the states it plays only.
-    std::function<void(size_t index, State& state)> buildLevels;
-    std::vector<Ref<LevelInfo>> currentLeveList;  // the chosen state's level templates
-    int numberOfAllLevels = 0;                    // count of currentLeveList
-    int stateID = 0;                              // the saved state read at the first frame
-    int _level = 0;                               // the saved level read at the first frame
+    // Builds the template of level `level` of stateList[state]; set by the
+    // scene builder, so that a load builds the map of the level it plays only.
+    std::function<LevelInfo*(size_t state, size_t level)> buildLevel;
+    // The chosen state's level templates, each null until it is built.
+    std::vector<Ref<LevelInfo>> currentLeveList;
+    int numberOfAllLevels = 0;  // count of currentLeveList
+    int stateID = 0;            // the saved state read at the first frame
+    int _level = 0;             // the saved level read at the first frame
 
     // Takes the instance slot.
     void Awake() override;
@@ -33,9 +34,12 @@ public:
     void Start() override;
     // Spawns the current level's object (once, from the first frame).
     void SpawnLevel();
-    // The level templates of stateList[index], built at the first ask (empty
-    // for an index out of range).
-    const std::vector<Ref<LevelInfo>>& LevelsOf(int index);
+    // The template of a level of stateList[state], built at the first ask;
+    // null for a state or level out of range.
+    LevelInfo* LevelOf(int state, int level);
+    // The level a load spawns for the saved level of a state of `count` levels:
+    // the last one past the end (see SpawnLevel), the first for a negative one.
+    static int LevelToSpawn(int savedLevel, int count);
 
     // Which state's levels a saved state plays: past the last state the
     // campaign starts again (state count + 1 plays the first state's levels on
@@ -57,6 +61,7 @@ public:
 private:
     Ref<LevelInfo> spawned_;
     int levelIndex_ = -1;
+    int stateIndex_ = -1;  // the index in stateList of the state played (-1 before)
 };
 
 }  // namespace hex

@@ -12,10 +12,9 @@ class LevelInfo;
 struct State {
     int ID = 0;          // the state's identifier
     int levelCount = 0;  // the number of its levels, known before their templates exist
-    // The level templates, in level order: built when the state is first played
-    // (LevelGenerator::LevelsOf), empty before.
+    // The level templates in level order: each is built when its level is first
+    // played (LevelGenerator::LevelOf), and null (or missing) before.
     std::vector<Ref<LevelInfo>> levelList;
-    bool built = false;  // levelList has been built
 };
 
 }  // namespace hex

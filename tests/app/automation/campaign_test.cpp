@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/automation/runner.h"
 #include "app/game_host.h"
@@ -94,10 +95,10 @@ TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
         << table.str();
 }
 
-// A load builds the level templates (a whole map each) of the state it plays
-// only. A game resumed in a later state plays that state's map, and winning a
-// state's last level brings the next state's map with the next load.
-TEST(CampaignTest, ALoadBuildsTheLevelsOfThePlayedStateOnly) {
+// A load builds the template (a whole map) of the level it plays only. A game
+// resumed in a later state plays that state's map, and winning a state's last
+// level brings the next state's map with the next load.
+TEST(CampaignTest, ALoadBuildsTheLevelItPlaysOnly) {
     HostConfig config;
     config.seed = 7;
     config.dataDir = HEXLAND_SOURCE_DIR "/data";
@@ -113,9 +114,13 @@ TEST(CampaignTest, ALoadBuildsTheLevelsOfThePlayedStateOnly) {
         ASSERT_EQ(generator->stateList.size(), data.states.size());
         for (size_t s = 0; s < data.states.size(); ++s) {
             const State& built = generator->stateList[s];
-            const size_t levels = data.states[s].levels.size();
-            EXPECT_EQ(built.levelCount, static_cast<int>(levels));
-            EXPECT_EQ(built.levelList.size(), s == state ? levels : 0u) << "state " << s;
+            EXPECT_EQ(built.levelCount, static_cast<int>(data.states[s].levels.size()));
+            std::vector<size_t> templates;
+            for (size_t l = 0; l < built.levelList.size(); ++l) {
+                if (built.levelList[l].even_if_destroyed()) templates.push_back(l);
+            }
+            EXPECT_EQ(templates, s == state ? std::vector<size_t>{level} : std::vector<size_t>{})
+                << "state " << s;
         }
         const LevelInfo* played = LevelInfo::instance.get();
         ASSERT_NE(played, nullptr);

@@ -111,7 +111,7 @@ TEST(LevelLoading, EarlierAreasShowTheirSavedLandOrTheEarlierLook) {
     }
     // A hexagon of the current area with a saved land keeps it and is still played.
     EXPECT_EQ(world.Stage(), world.Area(1));
-    EXPECT_EQ(world.level().previousAreaCam, world.levels->currentLeveList[0]->cameraPos);
+    EXPECT_EQ(world.level().previousAreaCam, world.levels->LevelOf(0, 0)->cameraPos);
 }
 
 TEST(LevelLoading, SavedPlainLandShowsPeopleOneTimeInThree) {
