@@ -349,7 +349,9 @@ void BuildBoardPanel(SceneContext& context) {
     Image& board = background.AddComponent<Image>();
     board.sprite = sprites::kRoundedRect;
     board.type = ImageType::Sliced;
-    board.color = UiColor(kBoardColor, 0.55f);
+    // Nearly opaque, as the other panels: the map under the board does not
+    // show between its slots, where it made the items hard to read.
+    board.color = UiColor(kBoardColor, 0.9f);
     MergeGameBG& pan = background.AddComponent<MergeGameBG>();
     pan._cameraManager = context.camera;
     PointerHandlers& handlers = background.AddComponent<PointerHandlers>();
