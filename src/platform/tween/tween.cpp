@@ -186,7 +186,7 @@ void Tweens::PrefetchChildren(const Record& record, bool transforms) {
     if (record.finished) return;
     const GameObject* target = record.target.if_alive();
     if (!target) return;
-    const std::vector<GameObject*>& children = target->transform().children();
+    const auto& children = target->transform().children();
     if (!transforms) {
         Prefetch(children.data());
         return;
