@@ -276,9 +276,9 @@ void Component::CancelInvoke(const std::string& name) {
 // ---- GameObject ----
 
 GameObject::GameObject(Scene& scene, std::string objectName)
-    : name(std::move(objectName)),
-      scene_(&scene),
-      components_(SceneAllocator<ComponentPtr>(&scene.memory_)) {
+    : scene_(&scene),
+      components_(SceneAllocator<ComponentPtr>(&scene.memory_)),
+      name(std::move(objectName)) {
     transform_.owner_ = this;
     transform_.children_ = ChildList(SceneAllocator<GameObject*>(&scene.memory_));
 }

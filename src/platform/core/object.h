@@ -198,6 +198,30 @@ constexpr bool kHasUpdate = !std::is_same_v<decltype(&T::Update), void (Componen
 // A node of the scene: name, tag, layer, active flag, transform and components.
 class GameObject {
 public:
+    static constexpr uint32_t kNoEntry = 0xffffffffu;
+
+private:
+    // What the frame, the destroy and the release read of every object comes
+    // first, together with the transform's links, so that they share two cache
+    // lines; the names come last.
+    Scene* scene_;
+    ComponentList components_;
+    mutable std::shared_ptr<ObjectLife> life_;
+    bool alive_ = true;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool template_ = false;
+    bool inScene_ = false;
+    bool persistent_ = false;
+    bool destroying_ = false;
+    // A copy's objects, components and lists lie in the bytes that follow its
+    // root, side by side: how many (0: unknown), so that its destroy can ask for
+    // them all at once.
+    uint16_t copyBytes_ = 0;
+    uint32_t physicsEntry_ = kNoEntry;
+    Transform transform_;
+
+public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -241,7 +265,6 @@ public:
     void SetTransformWatched(bool watched) { transform_.watched_ = watched; }
     // The physics keeps the first of this object's collider entries here, so that
     // finding them costs no lookup (kNoEntry: none).
-    static constexpr uint32_t kNoEntry = 0xffffffffu;
     uint32_t physicsEntry() const { return physicsEntry_; }
     void SetPhysicsEntry(uint32_t entry) { physicsEntry_ = entry; }
 
@@ -261,19 +284,6 @@ private:
         alive_ = false;
         if (life_) life_->alive = false;
     }
-
-    Scene* scene_;
-    Transform transform_;
-    ComponentList components_;
-    mutable std::shared_ptr<ObjectLife> life_;
-    bool alive_ = true;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool template_ = false;
-    bool inScene_ = false;
-    bool persistent_ = false;
-    bool destroying_ = false;
-    uint32_t physicsEntry_ = kNoEntry;
 };
 
 template <class T>

@@ -7,6 +7,24 @@
 #include "platform/core/log.h"
 
 namespace hex {
+namespace {
+
+// Asks for an object's memory ahead of its use: the walks over many objects
+// (a level's teardown) wait for memory more than they compute.
+inline void Prefetch(const void* at) {
+    __builtin_prefetch(at);
+}
+
+// An object's first two cache lines: its own fields and its transform's links.
+inline void PrefetchObject(const GameObject* object) {
+    Prefetch(object);
+    Prefetch(reinterpret_cast<const char*>(object) + 64);
+}
+
+// A copy larger than this is not asked for at once at its destroy.
+constexpr ptrdiff_t kMostCopyBytes = 4096;
+
+}  // namespace
 
 // The lists of the next nesting level, empty, for as long as the lease lives.
 class Scene::ListsLease {
@@ -269,6 +287,10 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
     }
     // 3. References into the original tree now point into the copy.
     context.Fixup();
+    const char* start = reinterpret_cast<const char*>(&root);
+    const char* end = memory_.fillPoint();
+    if (end > start && end - start <= kMostCopyBytes)
+        root.copyBytes_ = static_cast<uint16_t>(end - start);
     // 4. Into the scene, placed, then awake.
     Attach(root, parent);
     if (placeInWorld) {
@@ -301,17 +323,27 @@ void Scene::DestroyTree(GameObject& root) {
     ListsLease lease(*this);
     std::vector<GameObject*>& order = (*lease).order;
     std::vector<GameObject*>& stack = (*lease).stack;
+    // A copy's whole memory is asked for at once: its objects and components
+    // are then read at the cost of one wait, not one after the other.
+    const char* bytes = reinterpret_cast<const char*>(&root);
+    for (size_t at = 0; at < root.copyBytes_; at += 64) Prefetch(bytes + at);
     stack.push_back(&root);
+    constexpr size_t kAhead = 8;
     while (!stack.empty()) {
+        if (stack.size() > kAhead) PrefetchObject(stack[stack.size() - 1 - kAhead]);
         GameObject* o = stack.back();
         stack.pop_back();
         if (!o->alive() || o->destroying_) continue;
         o->destroying_ = true;
         order.push_back(o);
-        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend();
-             ++it) {
+        const ChildList& children = o->transform_.children_;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
             stack.push_back(*it);
+            if (children.size() <= kAhead) PrefetchObject(*it);
         }
+    }
+    for (GameObject* o : order) {
+        for (const ComponentPtr& c : o->components_) Prefetch(c.get());
     }
     for (GameObject* o : order) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -431,7 +463,11 @@ void Scene::Unload(bool everything) {
     // Release the memory of everything that does not survive.
     std::vector<GameObject*> kept;
     std::vector<GameObject*> released;
-    for (GameObject* o : objects_) {
+    released.reserve(objects_.size());
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i];
+        if (!everything && i + kAhead < objects_.size()) Prefetch(objects_[i + kAhead]);
         if (!everything && o->persistent_ && o->alive()) {
             kept.push_back(o);
         } else {
@@ -449,8 +485,21 @@ void Scene::Unload(bool everything) {
         std::erase_if(o->transform_.children_, [](GameObject* c) { return !c->alive(); });
         o->transform_.deadChildren_ = 0;
     }
-    // Destructors mark the memory unreadable for every reference.
-    for (GameObject* o : released) ReleaseObject(o);
+    // Destructors mark the memory unreadable for every reference. What the
+    // destructors read is asked for ahead: the objects well ahead, the
+    // components (which only an object's own list names) a little later.
+    for (size_t i = 0; i < released.size(); ++i) {
+        if (i + kAhead < released.size()) {
+            const GameObject* ahead = released[i + kAhead];
+            PrefetchObject(ahead);
+            Prefetch(&ahead->name);
+            Prefetch(&ahead->tag);
+        }
+        if (i + kAhead / 2 < released.size()) {
+            for (const ComponentPtr& c : released[i + kAhead / 2]->components_) Prefetch(c.get());
+        }
+        ReleaseObject(released[i]);
+    }
     unloading_ = false;
 }
 

@@ -104,6 +104,10 @@ void SceneMemory::FreeBlock(Block* b) {
     ::operator delete (static_cast<void*>(b), std::align_val_t{kBlockAlign});
 }
 
+const char* SceneMemory::fillPoint() const {
+    return current_ ? reinterpret_cast<const char*>(current_) + current_->used : nullptr;
+}
+
 void* SceneMemory::Allocate(size_t size, size_t align) {
     if (align < alignof(Header)) align = alignof(Header);
     if (align > kBlockAlign || (align & (align - 1)) != 0) throw std::bad_alloc();

@@ -30,6 +30,10 @@ public:
 
     // Blocks held now (for tests).
     size_t blockCount() const { return blocks_; }
+    // Where the next small allocation would go if it fits the current block
+    // (null when there is none): what lies between two fill points was made
+    // together, side by side.
+    const char* fillPoint() const;
 
 private:
     struct Block;
