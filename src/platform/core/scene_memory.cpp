@@ -18,15 +18,43 @@ size_t AlignUp(size_t value, size_t align) {
     return (value + align - 1) & ~(align - 1);
 }
 
-// One list per thread, linked through the blocks themselves, never destroyed:
-// blocks may be released during the program's exit.
+// One list per thread, linked through the first word of each block (which
+// stays unpoisoned, so that the leak checker follows the chain). The list
+// itself is plain data and stays usable to the thread's very end; when the
+// thread ends, its blocks go back to the system, and blocks released after that
+// (during the program's exit) go back at once.
 struct SpareBlocks {
     void* first = nullptr;
     size_t count = 0;
+    bool closed = false;
 };
+
+void ReturnToSystem(void* raw, size_t capacity) {
+    HEX_UNPOISON(raw, capacity);
+    ::operator delete (raw, std::align_val_t{kBlockAlign});
+}
+
+SpareBlocks& SpareList() {
+    thread_local SpareBlocks spares;
+    return spares;
+}
+
+struct SpareBlocksAtThreadEnd {
+    ~SpareBlocksAtThreadEnd() {
+        SpareBlocks& spares = SpareList();
+        while (void* raw = spares.first) {
+            spares.first = *static_cast<void**>(raw);
+            ReturnToSystem(raw, SceneMemory::kBlockSize);
+        }
+        spares.count = 0;
+        spares.closed = true;
+    }
+};
+
 SpareBlocks& Spares() {
-    thread_local SpareBlocks* spares = new SpareBlocks;
-    return *spares;
+    thread_local SpareBlocksAtThreadEnd atThreadEnd;
+    (void)atThreadEnd;
+    return SpareList();
 }
 }  // namespace
 
@@ -91,17 +119,16 @@ void SceneMemory::FreeBlock(Block* b) {
         --owner->blocks_;
     }
     SpareBlocks& spares = Spares();
-    if (b->capacity == kBlockSize && spares.count < kSpareBlocks) {
+    if (b->capacity == kBlockSize && spares.count < kSpareBlocks && !spares.closed) {
         void* raw = b;
         HEX_UNPOISON(raw, sizeof(Block));
         *static_cast<void**>(raw) = spares.first;
-        HEX_POISON(raw, kBlockSize);
+        HEX_POISON(static_cast<char*>(raw) + sizeof(void*), kBlockSize - sizeof(void*));
         spares.first = raw;
         ++spares.count;
         return;
     }
-    HEX_UNPOISON(b, b->capacity);
-    ::operator delete (static_cast<void*>(b), std::align_val_t{kBlockAlign});
+    ReturnToSystem(b, b->capacity);
 }
 
 const char* SceneMemory::fillPoint() const {
