@@ -1,10 +1,10 @@
 #include "game/format/map_format.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <memory_resource>
-#include <set>
+#include <vector>
 
 #include "game/format/json_reader.h"
 #include "game/model/hex_coord.h"
@@ -20,6 +20,48 @@ double Rounded(double value, int decimals) {
     const double r = std::round(value * scale) / scale;
     return r == 0.0 ? 0.0 : r;
 }
+
+// The grid cells a map's hexagons take so far: a flat table with open
+// addressing, one block for thousands of hexagons (the loader reads every map
+// at each start), kept at most half full.
+class CellSet {
+public:
+    // False when the cell was taken already. Columns and rows are within
+    // +-100,000, as the reader checks.
+    bool Insert(int col, int row) {
+        const uint64_t key = (uint64_t(uint32_t(col + kOffset)) << 32) | uint32_t(row + kOffset);
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        if (!Place(key)) return false;
+        ++count_;
+        return true;
+    }
+
+private:
+    static constexpr int kOffset = 1 << 20;  // keeps every key above the empty slot's 0
+
+    bool Place(uint64_t key) {
+        const size_t mask = slots_.size() - 1;
+        const uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+        for (size_t i = (hash ^ (hash >> 32)) & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == key) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = key;
+                return true;
+            }
+        }
+    }
+
+    void Grow() {
+        std::vector<uint64_t> old(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+        old.swap(slots_);
+        for (uint64_t key : old) {
+            if (key != 0) Place(key);
+        }
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -43,10 +85,7 @@ bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
     r.Vec3(root, "", "origin", &origin, false);
     m.origin = {origin.x, origin.z};
     const json* areas = r.Array(root, "", "areas", 1, 1000);
-    // The cells taken so far, their memory from one growing block (a map has
-    // thousands of hexagons, and the loader reads every map at each start).
-    std::pmr::monotonic_buffer_resource cellMemory;
-    std::pmr::set<std::pair<int, int>> cells(&cellMemory);
+    CellSet cells;
     std::string hat;  // a hexagon's place in the file, for its faults
     for (size_t a = 0; areas && a < areas->size() && r.ok(); ++a) {
         const json& area = (*areas)[a];
@@ -63,7 +102,7 @@ bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
             r.Number(h, hat, "row", -100000.0, 100000.0, &hd.row);
             r.Number(h, hat, "y", -100.0, 100.0, &hd.height);
             r.LandType(h, hat, "type", &hd.type);
-            if (r.ok() && !cells.insert({hd.col, hd.row}).second) {
+            if (r.ok() && !cells.Insert(hd.col, hd.row)) {
                 r.Fail(hat, "a grid cell no other hexagon of the map takes");
             }
             ad.hexes.push_back(hd);
