@@ -27,7 +27,10 @@ void BroadPhase::NextStamp() {
 }
 
 void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bool bodied) {
-    if (id >= items_.size()) items_.resize(id + 1);
+    if (id >= items_.size()) {
+        items_.resize(id + 1);
+        links_.resize(id + 1);
+    }
     if (items_[id].present) {
         Update(id, bounds);
         SetTags(id, layerBit, bodied);
@@ -73,6 +76,12 @@ void BroadPhase::RemoveBodied(uint32_t id) {
 void BroadPhase::CountBodied(uint32_t id, int delta) {
     const Item& item = items_[id];
     if (item.oversized) return;
+    const CellLinks& links = links_[id];
+    if (links.count > 0) {
+        for (int i = 0; i < links.count; ++i)
+            links.cells[i]->bodied += static_cast<uint32_t>(delta);
+        return;
+    }
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
             auto it = cells_.find(Key(x, z));
@@ -151,17 +160,22 @@ void BroadPhase::Bin(uint32_t id) {
     const int64_t span = (static_cast<int64_t>(item.x1) - item.x0 + 1) *
                          (static_cast<int64_t>(item.z1) - item.z0 + 1);
     item.oversized = span > kMaxCellsPerItem;
+    CellLinks& links = links_[id];
+    links.count = 0;
     if (item.oversized) {
         oversized_.push_back(id);
         return;
     }
+    const bool linked = span <= kLinkedCells;
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
+            // A map's cells are nodes: their places stay while they exist.
             CellItems& cell = cells_[Key(x, z)];
             // A new cell gets room for a few items at once: maps fill cells with several.
             if (cell.ids.capacity() == 0) cell.ids.reserve(8);
             cell.ids.push_back(id);
             cell.bodied += item.bodied ? 1 : 0;
+            if (linked) links.cells[links.count++] = &cell;
         }
     }
 }
@@ -173,20 +187,32 @@ void BroadPhase::Unbin(uint32_t id) {
         item.oversized = false;
         return;
     }
+    // Leaves one cell (found by key when not linked); a cell left empty goes.
+    auto leave = [&](CellItems* cell, int x, int z) {
+        auto it = cells_.end();
+        if (!cell) {
+            it = cells_.find(Key(x, z));
+            if (it == cells_.end()) return;
+            cell = &it->second;
+        }
+        std::vector<uint32_t>& ids = cell->ids;
+        auto at = std::find(ids.begin(), ids.end(), id);
+        if (at != ids.end()) {
+            *at = ids.back();
+            ids.pop_back();
+            cell->bodied -= item.bodied ? 1 : 0;
+        }
+        if (ids.empty()) cells_.erase(it != cells_.end() ? it : cells_.find(Key(x, z)));
+    };
+    CellLinks& links = links_[id];
+    int linked = 0;
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
-            auto it = cells_.find(Key(x, z));
-            if (it == cells_.end()) continue;
-            std::vector<uint32_t>& ids = it->second.ids;
-            auto at = std::find(ids.begin(), ids.end(), id);
-            if (at != ids.end()) {
-                *at = ids.back();
-                ids.pop_back();
-                it->second.bodied -= item.bodied ? 1 : 0;
-            }
-            if (ids.empty()) cells_.erase(it);
+            leave(linked < links.count ? links.cells[linked] : nullptr, x, z);
+            ++linked;
         }
     }
+    links.count = 0;
     item.x1 = item.x0 - 1;
 }
 

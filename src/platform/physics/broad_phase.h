@@ -77,6 +77,12 @@ public:
                  Visit&& visit);
 
 private:
+    // The items of one cell, and how many of them are bodied.
+    struct CellItems {
+        std::vector<uint32_t> ids;
+        uint32_t bodied = 0;
+    };
+    static constexpr int kLinkedCells = 4;
     struct Item {
         Bounds bounds;
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // covered cells, inclusive
@@ -93,10 +99,12 @@ private:
         bool oversized = false;
         bool bodied = true;
     };
-    // The items of one cell, and how many of them are bodied.
-    struct CellItems {
-        std::vector<uint32_t> ids;
-        uint32_t bodied = 0;
+    // The cells of an item that covers at most kLinkedCells of them, in the
+    // order x then z (count 0: looked up by key), so that leaving them costs no
+    // lookup. Kept apart from the items, which queries and rays read.
+    struct CellLinks {
+        uint8_t count = 0;
+        CellItems* cells[kLinkedCells] = {};
     };
     // A box that covers more cells than this lives in a list that every query
     // visits, so one huge collider does not fill thousands of cells.
@@ -137,6 +145,7 @@ private:
 
     float cellSize_;
     std::vector<Item> items_;
+    std::vector<CellLinks> links_;  // beside items_, by id
     std::unordered_map<uint64_t, CellItems> cells_;
     std::vector<uint32_t> oversized_;
     std::vector<uint32_t> bodied_;  // every present bodied item, in no fixed order

@@ -48,16 +48,18 @@ uint32_t Physics::AddProxy(GameObject& object) {
     if (!freeIds_.empty()) {
         id = freeIds_.back();
         freeIds_.pop_back();
+        // A freed slot starts afresh but keeps its generation and its list's room.
+        Proxy& old = proxies_[id];
+        std::vector<uint32_t> partners = std::move(old.partners);
+        const uint32_t generation = old.generation;
+        old = Proxy{};
+        old.partners = std::move(partners);
+        old.generation = generation;
     } else {
         id = static_cast<uint32_t>(proxies_.size());
-        proxies_.emplace_back();
+        proxies_.emplace_back();  // fresh already
     }
     Proxy& p = proxies_[id];
-    std::vector<uint32_t> partners = std::move(p.partners);  // keeps its capacity
-    const uint32_t generation = p.generation;
-    p = Proxy{};
-    p.partners = std::move(partners);
-    p.generation = generation;
     p.live = true;
     p.object = &object;
     p.nextOnObject = object.physicsEntry();
