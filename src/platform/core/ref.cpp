@@ -138,6 +138,7 @@ void CloneContext::Untrack(RefBase* ref) {
 
 void CloneContext::Fixup() {
     if (gActiveClone == this) gActiveClone = previous_;
+    if (tracked_.empty()) return;  // a copy without references (most tiles) has nothing to fix
     // Every object and component of the original is mapped once.
     auto byOriginal = [](const Target& a, const Target& b) { return a.original < b.original; };
     std::sort(map_.begin(), map_.end(), byOriginal);

@@ -91,6 +91,7 @@ void Scheduler::RunSequences() {
 }
 
 void Scheduler::StopSequences(const Component& owner) {
+    if (running_.empty()) return;  // the usual case when a level's objects go
     for (Running& r : running_) {
         if (r.owner.raw() == &owner) r.finished = true;
     }
