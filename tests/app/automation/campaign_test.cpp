@@ -23,6 +23,14 @@
 namespace hex::app {
 namespace {
 
+// The shipped campaign, played with a fixed seed.
+HostConfig CampaignConfig() {
+    HostConfig config;
+    config.seed = 7;
+    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    return config;
+}
+
 TEST(CampaignTest, TheShippedContentIsACampaignOfSixStatesAndFortyLevels) {
     content::GameData data;
     std::string error;
@@ -53,9 +61,7 @@ TEST(CampaignTest, TheShippedContentIsACampaignOfSixStatesAndFortyLevels) {
 }
 
 TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
-    HostConfig config;
-    config.seed = 7;
-    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    const HostConfig config = CampaignConfig();
     GameHost host;
     std::string error;
     ASSERT_TRUE(host.Start(config, &error)) << error;
@@ -99,9 +105,7 @@ TEST(CampaignTest, TheBotPlaysTheWholeCampaignFromAFreshSave) {
 // resumed in a later state plays that state's map, and winning a state's last
 // level brings the next state's map with the next load.
 TEST(CampaignTest, ALoadBuildsTheLevelItPlaysOnly) {
-    HostConfig config;
-    config.seed = 7;
-    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    const HostConfig config = CampaignConfig();
     GameHost host;
     std::string error;
     ASSERT_TRUE(host.Start(config, &error)) << error;
@@ -156,9 +160,7 @@ TEST(CampaignTest, ALoadBuildsTheLevelItPlaysOnly) {
 // A state chosen after the scene was built (before its first frame) still
 // gets its level templates: they are built when the level generator starts.
 TEST(CampaignTest, AStateChosenAfterTheLoadIsBuiltWhenItsLevelStarts) {
-    HostConfig config;
-    config.seed = 7;
-    config.dataDir = HEXLAND_SOURCE_DIR "/data";
+    const HostConfig config = CampaignConfig();
     GameHost host;
     std::string error;
     ASSERT_TRUE(host.Start(config, &error)) << error;
