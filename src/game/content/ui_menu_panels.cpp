@@ -57,7 +57,7 @@ void BuildMainPanel(UiParts& parts) {
 
     // Once the last state was won: a note above PLAY, and the pass being played.
     RectTransform& complete = Place(scene, "campaignCompletePanel", page.transform(), kCentre,
-                                    glm::vec2(0.0f, 75.0f), glm::vec2(720.0f, 140.0f));
+                                    glm::vec2(0.0f, -590.0f), glm::vec2(720.0f, 140.0f));
     Image& completeImage = AddImage(complete.gameObject(), sn::kRoundedRect, UiColor(kGreen), true);
     completeImage.raycastTarget = false;
     Label(scene, "Title", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, 25.0f),
@@ -69,7 +69,7 @@ void BuildMainPanel(UiParts& parts) {
     complete.gameObject().SetActive(false);
 
     Button& play = TextButton(scene, "startButton", page.transform(), kCentre,
-                              glm::vec2(0.0f, -150.0f), glm::vec2(560.0f, 180.0f), "PLAY");
+                              glm::vec2(0.0f, -390.0f), glm::vec2(560.0f, 180.0f), "PLAY");
     Bind(play, ui, &UIController::OnClickPlayButton);
     ui.startButton = Ref<Button>(&play);
 

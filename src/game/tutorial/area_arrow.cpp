@@ -6,6 +6,13 @@
 
 namespace hex {
 
+namespace {
+// How high over the area's centre the arrow's head floats at the top of its bob,
+// and how far it sinks: low enough to stay below the area's name in the menu.
+constexpr float kArrowTop = 5.5f;
+constexpr float kArrowBob = 2.5f;
+}  // namespace
+
 void MergeGamePlay::ToggleArrowAboveArea(bool enable, const glm::vec3& pos) {
     Tweens& tweens = engine().Get<Tweens>();
     if (GameObject* arrow = _arrow.if_alive()) {
@@ -14,11 +21,11 @@ void MergeGamePlay::ToggleArrowAboveArea(bool enable, const glm::vec3& pos) {
     }
     _arrow = nullptr;
     if (!enable || !arrowAboveAreaPrefab.even_if_destroyed()) return;
-    const glm::vec3 top = pos + glm::vec3(0.0f, 7.0f, 0.0f);
+    const glm::vec3 top = pos + glm::vec3(0.0f, kArrowTop, 0.0f);
     GameObject& arrow = scene().Instantiate(*arrowAboveAreaPrefab, top,
                                             arrowAboveAreaPrefab->transform().rotation());
     _arrow = &arrow;
-    tweens.MoveY(arrow, top.y - 3.0f, 1.0f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
+    tweens.MoveY(arrow, top.y - kArrowBob, 1.0f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::Linear);
 }
 
 glm::vec3 MergeGamePlay::CenterOfVectors(const std::vector<Ref<TileInformation>>& tiles) {

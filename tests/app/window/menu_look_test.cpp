@@ -1,5 +1,6 @@
 // What the main menu draws in the real window (SDL's offscreen driver): the
-// arrow that bobs over the area to play marks it and leaves no mark elsewhere.
+// arrow that bobs over the area to play marks it, leaves no mark elsewhere and
+// stays in sight, clear of the area's name and of PLAY.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "game/merge/merge_game_play.h"
 #include "platform/camera/camera.h"
 #include "platform/scene3d/mesh_renderer.h"
+#include "platform/ui/rect_utility.h"
 #include "support/offscreen_video.h"
 
 namespace hex::app {
@@ -113,6 +115,97 @@ TEST(MenuLook, TheArrowOverTheAreaChangesNoPixelBesideItself) {
                           << h << " frame";
     fs::remove_all(dir);
 }
+
+// The screen box (in screen points, rows from the top) of an element of the interface.
+PixelBox BoxOfElement(const GameObject& object, float screenHeight) {
+    PixelBox box;
+    const RectTransform& rect = *object.GetComponent<RectTransform>();
+    const Camera* camera = RectTransformUtility::CameraOf(rect);
+    for (const glm::vec3& corner : rect.GetWorldCorners()) {
+        const glm::vec2 at = RectTransformUtility::WorldToScreenPoint(camera, corner);
+        box.x0 = std::min(box.x0, at.x);
+        box.x1 = std::max(box.x1, at.x);
+        box.y0 = std::min(box.y0, screenHeight - at.y);
+        box.y1 = std::max(box.y1, screenHeight - at.y);
+    }
+    return box;
+}
+
+bool Overlap(const PixelBox& a, const PixelBox& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+struct ArrowCase {
+    const char* what;
+    const char* dataDir;
+    int level;
+};
+
+class MenuArrow : public ::testing::TestWithParam<ArrowCase> {};
+
+// Over a whole bob (down and up again), the arrow stays inside the frame and
+// clear of the card with the area's name above it and of PLAY below it, on the
+// shipped campaign and the tests' map, on the first level and a later one.
+TEST_P(MenuArrow, StaysInSightClearOfTheAreaNameAndPlayThroughItsBob) {
+    const ArrowCase& c = GetParam();
+    test::UseOffscreenVideo();
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexland-menu-arrow-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    Options options;
+    options.seed = 3;
+    options.seedGiven = true;
+    options.savePath = (dir / "save.db").string();
+    options.dataDir = c.dataDir;
+    WindowGame game;
+    std::string error;
+    ASSERT_TRUE(game.Start(options, &error)) << error;
+    std::ostringstream out, err;
+    const std::string script = "set-int mergeTutorial_ 1\nset-int level " +
+                               std::to_string(c.level) + "\nreload\nframes 2\n";
+    ASSERT_EQ(RunScript(game.host(), script, out, err, nullptr, [&] { game.FixedFrame(); }), 0)
+        << err.str();
+
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec2 screen(camera->pixelSize());
+    PixelBox arrowBox;
+    for (int frame = 0; frame < 70; ++frame) {  // the bob takes a second each way
+        game.FixedFrame();
+        GameObject* arrow = MergeGamePlay::instance->_arrow.if_alive();
+        ASSERT_NE(arrow, nullptr) << "the menu shows the arrow over the area";
+        AddToBox(*arrow, *camera, glm::vec2(1.0f), &arrowBox);
+    }
+    Scene& scene = game.host().engine().scene();
+    GameObject* card = scene.Find("AreaCard");
+    GameObject* play = scene.Find("startButton");
+    ASSERT_TRUE(card && play);
+    const PixelBox cardBox = BoxOfElement(*card, screen.y);
+    const PixelBox playBox = BoxOfElement(*play, screen.y);
+    auto describe = [](const PixelBox& b) {
+        std::ostringstream text;
+        text << "(" << b.x0 << "," << b.y0 << ")-(" << b.x1 << "," << b.y1 << ")";
+        return text.str();
+    };
+    SCOPED_TRACE("the arrow " + describe(arrowBox) + ", the name " + describe(cardBox) + ", PLAY " +
+                 describe(playBox));
+    EXPECT_GE(arrowBox.y0, 0.0f);
+    EXPECT_LE(arrowBox.y1, screen.y);
+    EXPECT_GE(arrowBox.x0, 0.0f);
+    EXPECT_LE(arrowBox.x1, screen.x);
+    EXPECT_FALSE(Overlap(arrowBox, cardBox)) << "the area's name covers the arrow";
+    EXPECT_FALSE(Overlap(arrowBox, playBox)) << "PLAY covers the arrow";
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, MenuArrow,
+    ::testing::Values(ArrowCase{"ShippedFirstLevel", HEXLAND_SOURCE_DIR "/data", 0},
+                      ArrowCase{"ShippedLaterLevel", HEXLAND_SOURCE_DIR "/data", 3},
+                      ArrowCase{"TestMapFirstLevel", HEXLAND_TEST_DATA_DIR, 0}),
+    [](const ::testing::TestParamInfo<ArrowCase>& p) { return std::string(p.param.what); });
 
 }  // namespace
 }  // namespace hex::app
