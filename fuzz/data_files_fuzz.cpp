@@ -20,7 +20,9 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +30,7 @@
 #include "fuzz_support.h"
 #include "game/content/game_data.h"
 #include "game/format/json_reader.h"
+#include "game/format/map_format.h"
 #include "game_play.h"
 #include "platform/core/log.h"
 
@@ -64,6 +67,9 @@ struct DataCopy {
     // shipped and parsed once, by path: the loader takes these instead of
     // parsing files that no input changed.
     std::map<std::string, nlohmann::json> parsed;
+    // Every map of the folder as shipped and read once, by path: the loader
+    // takes these instead of reading maps that no input changed.
+    std::map<std::string, hex::MapDef> maps;
 };
 
 DataCopy MakeDataCopy() {
@@ -87,6 +93,14 @@ DataCopy MakeDataCopy() {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         const std::string path = entry.path().string();
         copy.parsed.emplace(path, nlohmann::json::parse(ReadWholeFile(path)));
+        // The map descriptions beside the maps are no maps: the loader refuses
+        // them each time a state names one.
+        hex::MapDef map;
+        if (hex::LoadMap(path, &map, &error)) copy.maps.emplace(path, std::move(map));
+    }
+    for (const content::StateDef& state : data.states) {
+        Check(copy.maps.count(copy.dir + "/maps/" + state.mapFile) == 1,
+              "the map " + state.mapFile + " was not kept for the inputs");
     }
     return copy;
 }
@@ -94,7 +108,9 @@ DataCopy MakeDataCopy() {
 using nlohmann::json;
 
 // A value to put where `old` stands: an edge number, a land type name, a
-// text, a flag, null, or the list shortened or grown by one.
+// text, a flag, null, or the list shortened or grown by one. Each is the value
+// the file's text would give: a whole number from 0 up is read as unsigned,
+// and a text's bytes that are not UTF-8 are read as U+FFFD.
 json EditedValue(const json& old, FuzzedDataProvider& in) {
     static constexpr int64_t kWholes[] = {-2147483649, -1000, -1, 0,    1,          2,
                                           7,           8,     50, 1000, 2147483647, 2147483648};
@@ -106,14 +122,17 @@ json EditedValue(const json& old, FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0:
             return in.PickValueInArray(kNumbers);
-        case 1:
-            return in.PickValueInArray(kWholes);
+        case 1: {
+            const int64_t whole = in.PickValueInArray(kWholes);
+            return whole >= 0 ? json(static_cast<uint64_t>(whole)) : json(whole);
+        }
         case 2:
             return in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
         case 3:
             return in.PickValueInArray(kTexts);
         case 4:
-            return in.ConsumeRandomLengthString(16);
+            return json::parse(json(in.ConsumeRandomLengthString(16))
+                                   .dump(-1, ' ', false, json::error_handler_t::replace));
         case 5:
             return in.ConsumeBool();
         case 6: {
@@ -131,9 +150,13 @@ json EditedValue(const json& old, FuzzedDataProvider& in) {
     }
 }
 
+// The values that edits replaced, each with where it stood, in the order of
+// the edits.
+using Replaced = std::vector<std::pair<json*, json>>;
+
 // Replaces a few values below the root, going one level deeper four times in
 // five, so that a hexagon's field is edited about as often as a whole list.
-void EditValues(json& root, FuzzedDataProvider& in) {
+void EditValues(json& root, FuzzedDataProvider& in, Replaced* replaced) {
     const int edits = in.ConsumeIntegralInRange(1, 6);
     for (int e = 0; e < edits && in.remaining_bytes() > 0; ++e) {
         json* at = &root;
@@ -152,19 +175,37 @@ void EditValues(json& root, FuzzedDataProvider& in) {
                 at = &it.value();
             }
         }
-        *at = EditedValue(*at, in);
+        json old = std::move(*at);
+        *at = EditedValue(old, in);
+        replaced->emplace_back(at, std::move(old));
     }
 }
 
-// The bytes to write for an input: its own, or edits of the shipped file.
-std::string FileText(const DataCopy& copy, size_t which, bool edit, const uint8_t* data,
-                     size_t size) {
-    if (!edit) return std::string(AsText(data, size));
-    json root = copy.documents[which];
-    FuzzedDataProvider in(data, size);
-    EditValues(root, in);
-    return root.dump(1, ' ', false, json::error_handler_t::replace);
-}
+// The edits an input drives, made in place on a shipped document (a copy of
+// a whole map costs more than the rest of a refused input) and undone, last
+// first, when this goes. A later edit may stand inside the value an earlier
+// one put, or hold one that an earlier edit changed: moving a value keeps
+// what it holds where it is, so every place stays valid for its undo.
+class Edits {
+public:
+    Edits(json& root, const uint8_t* data, size_t size) : root_(root) {
+        FuzzedDataProvider in(data, size);
+        EditValues(root, in, &replaced_);
+    }
+    ~Edits() {
+        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+            *it->first = std::move(it->second);
+        }
+    }
+    Edits(const Edits&) = delete;
+    Edits& operator=(const Edits&) = delete;
+
+    const json& document() const { return root_; }
+
+private:
+    json& root_;
+    Replaced replaced_;
+};
 
 // A refusal names a data file of the folder (a missing map included) and is one line.
 void CheckRefusal(const DataCopy& copy, const std::string& error) {
@@ -184,30 +225,51 @@ void CheckRefusal(const DataCopy& copy, const std::string& error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hex::fuzz;
-    static const DataCopy copy = [] {
+    static DataCopy copy = [] {
         hex::Log::SetEcho(false);
         return MakeDataCopy();
     }();
     if (size == 0) return -1;
-    const auto [which, edit] = PickFile(data[0]);
+    const Pick pick = PickFile(data[0]);
+    const size_t which = pick.role;
+    const bool edit = pick.edit;
     const std::string path = copy.dir + "/" + copy.files[which];
-    WriteWholeFile(path, FileText(copy, which, edit, data + 1, size - 1));
+    // Edits reach the loader as the document they make, which is what the
+    // file written from it would read as; the input's own bytes are written to
+    // the file and read from there.
+    std::optional<Edits> edits;
+    if (edit) {
+        edits.emplace(copy.documents[which], data + 1, size - 1);
+    } else {
+        WriteWholeFile(path, AsText(data + 1, size - 1));
+    }
 
     hex::content::GameData loaded;
     std::string error;
     bool accepted = false;
     {
-        // Only the file written above is read and parsed again.
+        // Only the file written above is read and parsed again; the other files
+        // and maps are taken as read once at the start.
         const hex::ParsedJsonFiles unchanged([&](const std::string& file) -> const nlohmann::json* {
-            if (file == path) return nullptr;
+            if (file == path) return edits ? &edits->document() : nullptr;
             const auto it = copy.parsed.find(file);
             return it == copy.parsed.end() ? nullptr : &it->second;
         });
+        const hex::LoadedMaps unchangedMaps([&](const std::string& file) -> const hex::MapDef* {
+            if (file == path) return nullptr;
+            const auto it = copy.maps.find(file);
+            return it == copy.maps.end() ? nullptr : &it->second;
+        });
         accepted = hex::content::LoadGameData(copy.dir, &loaded, &error);
     }
-    // With HEXLAND_FUZZ_SHOW set, says what the loader made of an input.
+    // With HEXLAND_FUZZ_SHOW set, says what the loader made of an input, and
+    // prints the file that an input's edits make.
     if (std::getenv("HEXLAND_FUZZ_SHOW")) {
         std::cerr << copy.files[which] << ": " << (accepted ? "accepted" : error) << "\n";
+        if (edits) {
+            std::cerr << edits->document().dump(1, ' ', false, json::error_handler_t::replace)
+                      << "\n";
+        }
     }
     if (accepted) {
         hex::app::HostConfig config;
@@ -218,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckRefusal(copy, error);
     }
 
-    WriteWholeFile(path, copy.originals[which]);
+    if (!edit) WriteWholeFile(path, copy.originals[which]);
     hex::Log::Clear();
     return 0;
 }

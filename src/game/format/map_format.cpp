@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "game/format/json_reader.h"
@@ -63,7 +64,17 @@ private:
     size_t count_ = 0;
 };
 
+thread_local LoadedMaps* loadedMaps = nullptr;
+
 }  // namespace
+
+LoadedMaps::LoadedMaps(Finder find) : find_(std::move(find)), previous_(loadedMaps) {
+    loadedMaps = this;
+}
+
+LoadedMaps::~LoadedMaps() {
+    loadedMaps = previous_;
+}
 
 glm::vec3 MapDef::Position(const HexDef& h) const {
     const HexCoord cell{h.col, h.row};
@@ -71,6 +82,12 @@ glm::vec3 MapDef::Position(const HexDef& h) const {
 }
 
 bool LoadMap(const std::string& path, MapDef* out, std::string* error) {
+    if (loadedMaps) {
+        if (const MapDef* held = loadedMaps->Find(path)) {
+            *out = *held;
+            return true;
+        }
+    }
     json storage;
     const json* document = ReadJsonDocument(path, &storage, error);
     if (!document) return false;

@@ -3,6 +3,7 @@
 // with its hexagons in order, as the hex map command writes it and the game
 // reads it.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -39,6 +40,25 @@ struct MapDef {
 
 // Reads one map file (the map tool's output).
 bool LoadMap(const std::string& path, MapDef* out, std::string* error);
+
+// Maps read already that LoadMap takes on this thread instead of reading their
+// files, while this guard lives: `find` gives the map held for a path, or null
+// to read the file. The data fuzz target, which changes one file at a time,
+// reads only a map it changed (ParsedJsonFiles does the same for documents).
+class LoadedMaps {
+public:
+    using Finder = std::function<const MapDef*(const std::string& path)>;
+    explicit LoadedMaps(Finder find);
+    ~LoadedMaps();
+    LoadedMaps(const LoadedMaps&) = delete;
+    LoadedMaps& operator=(const LoadedMaps&) = delete;
+
+    const MapDef* Find(const std::string& path) const { return find_ ? find_(path) : nullptr; }
+
+private:
+    Finder find_;
+    LoadedMaps* previous_;
+};
 
 // The map file's text: sizes to six decimals, heights to three, one trailing line break.
 std::string MapFileText(const MapDef& map);

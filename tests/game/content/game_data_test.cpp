@@ -7,6 +7,7 @@
 
 #include "game/content/game_data.h"
 #include "game/format/json_reader.h"
+#include "game/format/map_format.h"
 
 namespace hex::content {
 namespace {
@@ -154,6 +155,42 @@ TEST_F(GameDataTest, ParsedDocumentsStandInForTheirFiles) {
     // Without the guard the file itself is read again.
     EXPECT_FALSE(LoadGameData(dir.string(), &data, &error));
     EXPECT_EQ(error, tuning + ": line 1, column 2: expected valid JSON");
+}
+
+// Maps read already stand in for their files while the guard lives, and are
+// checked against the states as a map read from its file is; a map the guard
+// does not hold is read from its file, and its faults name that file.
+TEST_F(GameDataTest, ReadMapsStandInForTheirFiles) {
+    const std::string valley = (dir / "maps" / "valley.json").string();
+    MapDef held;
+    std::string error;
+    ASSERT_TRUE(LoadMap(valley, &held, &error)) << error;
+    ASSERT_GE(held.areas.size(), 4u);
+    held.areas[0].name = "Held";
+    Write("maps/valley.json", "not JSON at all");
+    const auto load = [&](const MapDef* map, GameData* data) {
+        const LoadedMaps maps([&](const std::string& path) -> const MapDef* {
+            return path == valley ? map : nullptr;
+        });
+        return LoadGameData(dir.string(), data, &error);
+    };
+    GameData data;
+    ASSERT_TRUE(load(&held, &data)) << error;
+    EXPECT_EQ(data.states[0].map.areas[0].name, "Held");
+    EXPECT_EQ(data.states[0].map.areas.size(), held.areas.size());
+
+    MapDef small = held;
+    small.areas.resize(1);
+    EXPECT_FALSE(load(&small, &data));
+    EXPECT_EQ(error, (dir / "states.json").string() +
+                         ": /states/0/levels: expected no more levels than the map valley.json "
+                         "has areas (1)");
+
+    const std::string readFromFile = valley + ": line 1, column 2: expected valid JSON";
+    EXPECT_FALSE(load(nullptr, &data));
+    EXPECT_EQ(error, readFromFile);
+    EXPECT_FALSE(LoadGameData(dir.string(), &data, &error));
+    EXPECT_EQ(error, readFromFile);
 }
 
 }  // namespace
