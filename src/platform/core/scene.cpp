@@ -23,6 +23,8 @@ inline void PrefetchObject(const GameObject* object) {
 
 // A copy larger than this is not asked for at once at its destroy.
 constexpr ptrdiff_t kMostCopyBytes = 4096;
+// Nor more than this between two objects made one after the other at the unload.
+constexpr ptrdiff_t kMostSpanBytes = 2048;
 
 }  // namespace
 
@@ -101,6 +103,9 @@ void Scene::Attach(GameObject& object, Transform* parent) {
     if (old) {
         auto& siblings = old->transform_.children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        // The count of dead children must never exceed them: a destroyed child
+        // that leaves takes every dead one with it.
+        if (!object.alive()) old->transform_.CompactChildren();
     } else if (object.inScene_) {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
     }
@@ -119,7 +124,7 @@ void Scene::Attach(GameObject& object, Transform* parent) {
             while (!stack.empty()) {
                 GameObject* o = stack.back();
                 stack.pop_back();
-                o->persistent_ = true;
+                MarkPersistent(*o);
                 for (GameObject* c : o->transform_.children_) stack.push_back(c);
             }
         }
@@ -148,7 +153,8 @@ void Scene::EnterScene(GameObject& root) {
     for (GameObject* o : order) {
         o->inScene_ = true;
         o->template_ = false;
-        o->persistent_ = persistent;
+        o->persistent_ = false;
+        if (persistent) MarkPersistent(*o);
         ++liveObjects_;
         for (auto& c : o->components_) {
             if (c->updates_) updaters_.push_back(c.get());
@@ -326,7 +332,9 @@ void Scene::DestroyTree(GameObject& root) {
     // A copy's whole memory is asked for at once: its objects and components
     // are then read at the cost of one wait, not one after the other.
     const char* bytes = reinterpret_cast<const char*>(&root);
-    for (size_t at = 0; at < root.copyBytes_; at += 64) Prefetch(bytes + at);
+    // The copy made after it most often follows in memory and is destroyed
+    // next (a level cleared tile by tile): its memory is asked for too.
+    for (size_t at = 0; at < 2u * root.copyBytes_; at += 64) Prefetch(bytes + at);
     stack.push_back(&root);
     constexpr size_t kAhead = 8;
     while (!stack.empty()) {
@@ -337,6 +345,8 @@ void Scene::DestroyTree(GameObject& root) {
         o->destroying_ = true;
         order.push_back(o);
         const ChildList& children = o->transform_.children_;
+        // Children destroyed one by one before (a map's hexagons) are not read again.
+        if (o->transform_.deadChildren_ == children.size()) continue;
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             stack.push_back(*it);
             if (children.size() <= kAhead) PrefetchObject(*it);
@@ -388,9 +398,15 @@ void Scene::DontDestroyOnLoad(GameObject& object) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        o->persistent_ = true;
+        MarkPersistent(*o);
         for (GameObject* c : o->transform_.children_) stack.push_back(c);
     }
+}
+
+void Scene::MarkPersistent(GameObject& object) {
+    if (object.persistent_) return;
+    object.persistent_ = true;
+    persistentObjects_.push_back(&object);
 }
 
 void Scene::RemoveRootLater(GameObject*) {
@@ -460,46 +476,57 @@ void Scene::Unload(bool everything) {
         if (root->alive() && (everything || !root->persistent_)) doomed.push_back(root);
     }
     for (GameObject* root : doomed) Destroy(root);
-    // Release the memory of everything that does not survive.
-    std::vector<GameObject*> kept;
-    std::vector<GameObject*> released;
-    released.reserve(objects_.size());
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject* o = objects_[i];
-        if (!everything && i + kAhead < objects_.size()) Prefetch(objects_[i + kAhead]);
-        if (!everything && o->persistent_ && o->alive()) {
-            kept.push_back(o);
-        } else {
-            released.push_back(o);
-        }
-    }
-    objects_ = std::move(kept);
+    const auto kept = [everything](const GameObject* o) {
+        return !everything && o->persistent_ && o->alive();
+    };
     std::erase_if(updaters_,
                   [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
     deadUpdaters_ = 0;
     std::erase_if(pendingStart_,
                   [](Component* c) { return !c->alive() || !c->gameObject_->persistent_; });
     CompactRoots();
-    for (GameObject* o : objects_) {
+    // The survivors let go of their dead children while those can still be read.
+    std::erase_if(persistentObjects_, [&](GameObject* o) { return !kept(o); });
+    std::sort(persistentObjects_.begin(), persistentObjects_.end());
+    persistentObjects_.erase(std::unique(persistentObjects_.begin(), persistentObjects_.end()),
+                             persistentObjects_.end());
+    for (GameObject* o : persistentObjects_) {
         std::erase_if(o->transform_.children_, [](GameObject* c) { return !c->alive(); });
         o->transform_.deadChildren_ = 0;
     }
-    // Destructors mark the memory unreadable for every reference. What the
-    // destructors read is asked for ahead: the objects well ahead, the
-    // components (which only an object's own list names) a little later.
-    for (size_t i = 0; i < released.size(); ++i) {
-        if (i + kAhead < released.size()) {
-            const GameObject* ahead = released[i + kAhead];
-            PrefetchObject(ahead);
-            Prefetch(&ahead->name);
-            Prefetch(&ahead->tag);
+    // One pass over every object: a survivor stays in the list, the others'
+    // destructors mark their memory unreadable for every reference. What they
+    // read is asked for ahead. Objects are listed in the order made, and what
+    // was made with an object (its lists, its components) most often lies
+    // between it and the next one: those bytes are asked for, without reading
+    // anything of the objects to find them.
+    constexpr size_t kAhead = 12;
+    const size_t count = objects_.size();
+    const auto prefetchSpan = [&](size_t k) {
+        const char* from = reinterpret_cast<const char*>(objects_[k]);
+        ptrdiff_t span = k + 1 < count ? reinterpret_cast<const char*>(objects_[k + 1]) - from : 0;
+        if (span <= 0 || span > kMostSpanBytes) {
+            PrefetchObject(objects_[k]);
+            Prefetch(&objects_[k]->name);
+            Prefetch(&objects_[k]->tag);
+            return;
         }
-        if (i + kAhead / 2 < released.size()) {
-            for (const ComponentPtr& c : released[i + kAhead / 2]->components_) Prefetch(c.get());
+        for (ptrdiff_t at = 0; at < span; at += 64) Prefetch(from + at);
+    };
+    for (size_t k = 0; k < std::min(kAhead, count); ++k) prefetchSpan(k);
+    size_t stays = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) prefetchSpan(i + kAhead);
+        GameObject* o = objects_[i];
+        if (kept(o)) {
+            objects_[stays++] = o;
+        } else {
+            ReleaseObject(o);
         }
-        ReleaseObject(released[i]);
     }
+    // Objects made by a destructor stay, after the survivors.
+    objects_.erase(objects_.begin() + static_cast<ptrdiff_t>(stays),
+                   objects_.begin() + static_cast<ptrdiff_t>(count));
     unloading_ = false;
 }
 

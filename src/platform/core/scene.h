@@ -93,6 +93,7 @@ private:
     void DestroyTree(GameObject& object);
     void RemoveRootLater(GameObject* root);
     void CompactRoots() const;
+    void MarkPersistent(GameObject& object);
     void NotifyTransform(GameObject& object) {
         if (transformListener_) transformListener_(object);
     }
@@ -103,6 +104,9 @@ private:
     SceneMemory memory_;
     Engine* engine_;
     std::vector<GameObject*> objects_;  // every object, for memory
+    // Every object that was made to survive loads (some may have died since or
+    // be listed twice), so that an unload finds them without reading the others.
+    std::vector<GameObject*> persistentObjects_;
     mutable std::vector<GameObject*> roots_;
     mutable size_t deadRoots_ = 0;
     std::vector<Component*> updaters_;

@@ -146,6 +146,95 @@ TEST_F(LifecycleTest, DestroyRemovesChildrenAtOnce) {
     EXPECT_EQ(&hex.transform().GetChild(0)->gameObject(), &newVisual);
 }
 
+TEST_F(LifecycleTest, AParentDestroyedAfterSomeChildrenEndsTheRestOnce) {
+    // Children destroyed one by one (some of them then moved away, or moved
+    // under the parent already destroyed), then the parent: every live child
+    // ends with it, the dead ones are not ended again.
+    struct Case {
+        const char* name;
+        bool moveADeadChildAway;
+        bool moveADeadChildIn;
+        bool destroyTheLast;
+    };
+    const Case cases[] = {
+        {"some destroyed", false, false, false},
+        {"all destroyed", false, false, true},
+        {"a dead child moved away", true, false, false},
+        {"a dead child moved in", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene& scene = engine.scene();
+        GameObject& parent = scene.CreateObject("parent");
+        GameObject& other = scene.CreateObject("other");
+        GameObject* kids[3];
+        for (int i = 0; i < 3; ++i) {
+            kids[i] = &scene.CreateObject("kid", &parent.transform());
+            kids[i]->AddComponent<Recorder>().id = "kid" + std::to_string(i);
+        }
+        GameObject& stranger = scene.CreateObject("stranger");
+        stranger.AddComponent<Recorder>().id = "stranger";
+        scene.Destroy(kids[0]);
+        if (c.moveADeadChildAway) kids[0]->transform().SetParent(&other.transform());
+        if (c.moveADeadChildIn) {
+            scene.Destroy(stranger);
+            stranger.transform().SetParent(&parent.transform());
+        }
+        scene.Destroy(kids[1]);
+        if (c.destroyTheLast) scene.Destroy(kids[2]);
+        Take();
+        scene.Destroy(parent);
+        if (c.destroyTheLast) {
+            EXPECT_EQ(Take(), Events{});
+        } else {
+            EXPECT_EQ(Take(), (Events{"kid2:OnDisable", "kid2:OnDestroy"}));
+        }
+        EXPECT_FALSE(kids[2]->alive());
+        scene.Unload();
+    }
+}
+
+TEST_F(LifecycleTest, AnUnloadKeepsTheSurvivorsWithTheirLiveChildrenOnly) {
+    Scene& scene = engine.scene();
+    GameObject& keeper = scene.CreateObject("keeper");
+    scene.DontDestroyOnLoad(keeper);
+    scene.DontDestroyOnLoad(keeper);  // twice: still one survivor
+    GameObject& made = scene.CreateObject("made", &keeper.transform());
+    GameObject& doomed = scene.CreateObject("doomed", &keeper.transform());
+    GameObject& moved = scene.CreateObject("moved");
+    moved.transform().SetParent(&keeper.transform());  // survives with its new parent
+    GameObject& grandchild = scene.CreateObject("grandchild", &moved.transform());
+    GameObject& gone = scene.CreateObject("gone", &grandchild.transform());
+    GameObject& level = scene.CreateObject("level");
+    for (int i = 0; i < 50; ++i) scene.CreateObject("tile", &level.transform());
+    scene.Destroy(doomed);
+    scene.Destroy(gone);
+    Ref<GameObject> levelRef(&level);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        scene.Unload();
+        EXPECT_EQ(levelRef.even_if_destroyed(), nullptr);
+        ASSERT_EQ(scene.roots().size(), 1u);
+        EXPECT_EQ(scene.roots()[0], &keeper);
+        ASSERT_EQ(keeper.transform().childCount(), 2u);
+        EXPECT_EQ(&keeper.transform().GetChild(0)->gameObject(), &made);
+        EXPECT_EQ(&keeper.transform().GetChild(1)->gameObject(), &moved);
+        ASSERT_EQ(moved.transform().childCount(), 1u);
+        EXPECT_EQ(grandchild.transform().childCount(), 0u);
+        EXPECT_EQ(scene.liveObjectCount(), 4u);
+        EXPECT_EQ(scene.Find("grandchild"), &grandchild);
+        // The next level, and one more survivor.
+        GameObject& next = scene.CreateObject("level");
+        scene.CreateObject("tile", &next.transform());
+        Ref<GameObject> nextRef(&next);
+        levelRef = nextRef;
+    }
+    Ref<GameObject> keeperRef(&keeper);
+    scene.Unload(true);
+    EXPECT_EQ(keeperRef.even_if_destroyed(), nullptr);
+    EXPECT_EQ(scene.liveObjectCount(), 0u);
+}
+
 }  // namespace
 }  // namespace hex
 
