@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -32,10 +33,39 @@ T* FindBody(const GameObject& object) {
     return nullptr;
 }
 
+// True when f's size lies from 2^-63 to 2^63 (not NaN): there the root of the
+// float's square is the float's size again, to the bit (true of every float in
+// that range), so such a length needs no root.
+bool RootOfSquareIsExact(float f) {
+    const float size = std::abs(f);
+    return size >= 0x1p-63f && size <= 0x1p63f;
+}
+
 // Splits a world matrix into unit axes and the length of each scaled axis. A
 // skewed matrix (a rotated parent under a non-uniform scale) is squared up.
 void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
     const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    if (c0.y == 0.0f && c0.z == 0.0f && c1.x == 0.0f && c1.z == 0.0f && c2.x == 0.0f &&
+        c2.y == 0.0f && RootOfSquareIsExact(c0.x) && RootOfSquareIsExact(c1.y) &&
+        RootOfSquareIsExact(c2.z)) {
+        // Parents that only move and scale: each column lies along its axis, and
+        // the general way below gives these values to the bit, zeros' signs
+        // included (a zero divided by a positive length keeps its sign), with
+        // no root and no division.
+        *scale = glm::vec3(std::abs(c0.x), std::abs(c1.y), std::abs(c2.z));
+        const glm::vec3 x(std::copysign(1.0f, c0.x), c0.y, c0.z);
+        glm::vec3 y = c1 - glm::dot(c1, x) * x;  // y.y is c1.y, the others zeros
+        if (scale->y > 1e-12f) {
+            y.y = std::copysign(1.0f, y.y);
+        } else {
+            y = std::abs(x.y) < 0.9f ? glm::normalize(glm::cross(glm::vec3(0, 0, 1), x))
+                                     : glm::normalize(glm::cross(x, glm::vec3(1, 0, 0)));
+        }
+        (*axes)[0] = x;  // column by column: a whole-matrix copy is a slow block move here
+        (*axes)[1] = y;
+        (*axes)[2] = glm::cross(x, y);
+        return;
+    }
     *scale = glm::vec3(glm::length(c0), glm::length(c1), glm::length(c2));
     glm::vec3 x = scale->x > 0.0f ? c0 / scale->x : glm::vec3(1, 0, 0);
     glm::vec3 y = c1 - glm::dot(c1, x) * x;
@@ -47,7 +77,9 @@ void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
                                  : glm::normalize(glm::cross(x, glm::vec3(1, 0, 0)));
     }
     // The shapes are symmetric, so a mirrored frame may be taken as turned.
-    *axes = glm::mat3(x, y, glm::cross(x, y));
+    (*axes)[0] = x;
+    (*axes)[1] = y;
+    (*axes)[2] = glm::cross(x, y);
 }
 
 }  // namespace
@@ -55,25 +87,35 @@ void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
 // ---- Collider ----
 
 WorldShape Collider::worldShape() const {
-    WorldShape shape = LocalShape();
+    WorldShape shape;
+    Bounds bounds;
+    Place(&shape, &bounds);
+    return shape;
+}
+
+void Collider::Place(WorldShape* shape, Bounds* bounds) const {
+    *shape = LocalShape();
     const glm::mat4& m = gameObject().transform().localToWorld();
     glm::vec3 scale;
-    AxesAndScale(m, &shape.axes, &scale);
+    AxesAndScale(m, &shape->axes, &scale);
     // m * (center, 1), summed as glm sums a matrix times a vector.
-    const glm::vec3 c = shape.center;
-    shape.center =
+    const glm::vec3 c = shape->center;
+    shape->center =
         (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
-    if (shape.kind == ShapeKind::Sphere) {
-        shape.half = glm::vec3(shape.half.x * std::max({scale.x, scale.y, scale.z}));
+    if (shape->kind == ShapeKind::Sphere) {
+        shape->half = glm::vec3(shape->half.x * std::max({scale.x, scale.y, scale.z}));
     } else {
-        shape.half *= scale;
+        shape->half *= scale;
     }
-    return shape;
+    *bounds = ShapeBounds(*shape);
 }
 
 Bounds Collider::bounds() const {
     if (physics_) return physics_->PlacedBounds(proxy_);
-    return ShapeBounds(worldShape());
+    WorldShape shape;
+    Bounds bounds;
+    Place(&shape, &bounds);
+    return bounds;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -48,6 +48,9 @@ protected:
 
 private:
     friend class Physics;
+    // worldShape() written where the physics keeps it, with the box around it.
+    void Place(WorldShape* shape, Bounds* bounds) const;
+
     Physics* physics_ = nullptr;
     uint32_t proxy_ = 0;
 };

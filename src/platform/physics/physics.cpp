@@ -58,7 +58,9 @@ uint32_t Physics::AddProxy(GameObject& object) {
     } else {
         id = static_cast<uint32_t>(proxies_.size());
         proxies_.emplace_back();  // fresh already
+        marks_.push_back(0);
     }
+    marks_[id] = kLive;
     Proxy& p = proxies_[id];
     p.live = true;
     p.object = &object;
@@ -137,7 +139,8 @@ void Physics::RemoveProxy(uint32_t id) {
     }
     p.live = false;
     ++p.generation;
-    p.dirty = p.moved = false;
+    p.moved = false;
+    marks_[id] = 0;
     p.collider3 = nullptr;
     p.collider2 = nullptr;
     freeIds_.push_back(id);
@@ -174,8 +177,7 @@ void Physics::Place(uint32_t id) {
         p.bounds = QuadBounds(p.quad);
         if (lookUpBody) p.body = p.collider2->attachedRigidbody();
     } else {
-        p.shape = p.collider3->worldShape();
-        p.bounds = ShapeBounds(p.shape);
+        p.collider3->Place(&p.shape, &p.bounds);
         if (lookUpBody) p.body = p.collider3->attachedRigidbody();
         const int layer = p.object->layer;
         if ((layer < 0 || layer > 31) && !p.layerLogged) {
@@ -187,9 +189,8 @@ void Physics::Place(uint32_t id) {
 }
 
 void Physics::MarkDirty(uint32_t id) {
-    Proxy& p = proxies_[id];
-    if (!p.live || p.dirty) return;
-    p.dirty = true;
+    if (marks_[id] != kLive) return;  // gone, or marked already
+    marks_[id] = kLive | kDirty;
     dirty_.push_back(id);
 }
 
@@ -199,9 +200,9 @@ void Physics::OnTransformChanged(GameObject& object) {
 }
 
 void Physics::FlushOne(uint32_t id) {
+    if (marks_[id] != (kLive | kDirty)) return;
+    marks_[id] = kLive;
     Proxy& p = proxies_[id];
-    if (!p.live || !p.dirty) return;
-    p.dirty = false;
     Place(id);
     if (!p.is2D) {
         // The layer is read here: an object's layer is set before its colliders

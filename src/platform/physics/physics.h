@@ -88,7 +88,6 @@ private:
     struct Proxy {
         bool live = false;
         bool is2D = false;
-        bool dirty = false;             // its transform changed since its placement
         bool moved = false;             // to meet its neighbours at the next step
         bool layerLogged = false;       // its layer was reported out of range
         uint32_t nextOnObject = kNone;  // next proxy of the same object
@@ -153,6 +152,11 @@ private:
     int hook_ = 0;
     BroadPhase grid_;
     std::vector<Proxy> proxies_;
+    // By proxy: kLive while it is in the physics, with kDirty while its
+    // transform changed since its placement. Apart from the proxies, so that
+    // marking a moved collider reads one byte of a short list.
+    static constexpr uint8_t kLive = 1, kDirty = 2;
+    std::vector<uint8_t> marks_;
     std::vector<uint32_t> freeIds_;
     std::vector<uint32_t> planeIds_;  // every live 2D proxy
     std::unordered_map<uint64_t, Pair> pairs_;

@@ -235,34 +235,36 @@ Bounds ShapeBounds(const WorldShape& shape) {
     // ProjectedRadius on each world axis, where the dot product with an axis is
     // the component on it (the same value: only the sign of a zero may differ,
     // and every use takes its size).
+    // Each world axis's extent is worked out by a function of the axis, so
+    // that the values stay in registers.
     const glm::mat3& a = shape.axes;
     glm::vec3 extent(0.0f);
     switch (shape.kind) {
         case ShapeKind::Sphere:
             extent = glm::vec3(shape.half.x);
             break;
-        case ShapeKind::Box:
-            for (int j = 0; j < 3; ++j) {
-                extent[j] = std::abs(a[0][j]) * shape.half.x + std::abs(a[1][j]) * shape.half.y +
-                            std::abs(a[2][j]) * shape.half.z;
-            }
+        case ShapeKind::Box: {
+            auto along = [&a, &shape](int j) {
+                return std::abs(a[0][j]) * shape.half.x + std::abs(a[1][j]) * shape.half.y +
+                       std::abs(a[2][j]) * shape.half.z;
+            };
+            extent = glm::vec3(along(0), along(1), along(2));
             break;
+        }
         case ShapeKind::HexPrism: {
             // Three of HexCorners's corners, as it scales them.
             const glm::vec2* unit = shape.pointyTop ? kPointyCorners : kFlatCorners;
-            float cx[3], cz[3];
-            for (int i = 0; i < 3; ++i) {
-                cx[i] = unit[i].x * shape.half.x;
-                cz[i] = unit[i].y * shape.half.z;
-            }
-            for (int j = 0; j < 3; ++j) {
+            const float cx0 = unit[0].x * shape.half.x, cz0 = unit[0].y * shape.half.z;
+            const float cx1 = unit[1].x * shape.half.x, cz1 = unit[1].y * shape.half.z;
+            const float cx2 = unit[2].x * shape.half.x, cz2 = unit[2].y * shape.half.z;
+            auto along = [&](int j) {
                 const float lx = a[0][j], lz = a[2][j];
-                float ring = 0.0f;
-                for (int i = 0; i < 3; ++i) {
-                    ring = std::max(ring, std::abs(lx * cx[i] + lz * cz[i]));
-                }
-                extent[j] = std::abs(a[1][j]) * shape.half.y + ring;
-            }
+                float ring = std::max(0.0f, std::abs(lx * cx0 + lz * cz0));
+                ring = std::max(ring, std::abs(lx * cx1 + lz * cz1));
+                ring = std::max(ring, std::abs(lx * cx2 + lz * cz2));
+                return std::abs(a[1][j]) * shape.half.y + ring;
+            };
+            extent = glm::vec3(along(0), along(1), along(2));
             break;
         }
     }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -248,6 +255,137 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GameObject& o) -> Collider& { return o.AddComponent<HexPrismCollider>(); },
                    Bounds{{10 - kApothem, 0, -1}, {10 + kApothem, 6, 1}}}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// The placement of a collider, worked out the general way: each axis's length by
+// its root and each unit axis by division.
+WorldShape GeneralPlacement(const Collider& collider, WorldShape local) {
+    const glm::mat4& m = collider.gameObject().transform().localToWorld();
+    const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    const glm::vec3 scale(glm::length(c0), glm::length(c1), glm::length(c2));
+    const glm::vec3 x = scale.x > 0.0f ? c0 / scale.x : glm::vec3(1, 0, 0);
+    glm::vec3 y = c1 - glm::dot(c1, x) * x;
+    const float ly = glm::length(y);
+    if (ly > 1e-12f) {
+        y /= ly;
+    } else {
+        y = std::abs(x.y) < 0.9f ? glm::normalize(glm::cross(glm::vec3(0, 0, 1), x))
+                                 : glm::normalize(glm::cross(x, glm::vec3(1, 0, 0)));
+    }
+    WorldShape shape = local;
+    shape.axes = glm::mat3(x, y, glm::cross(x, y));
+    const glm::vec3 c = local.center;
+    shape.center =
+        (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
+    if (shape.kind == ShapeKind::Sphere) {
+        shape.half = glm::vec3(shape.half.x * std::max({scale.x, scale.y, scale.z}));
+    } else {
+        shape.half *= scale;
+    }
+    return shape;
+}
+
+// The bits of every float of a shape, so that a zero's sign counts too.
+std::vector<uint32_t> Bits(const WorldShape& s) {
+    std::vector<uint32_t> out;
+    auto add = [&out](float f) { out.push_back(std::bit_cast<uint32_t>(f)); };
+    for (int i = 0; i < 3; ++i) add(s.center[i]);
+    for (int i = 0; i < 3; ++i) add(s.half[i]);
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) add(s.axes[c][r]);
+    }
+    return out;
+}
+
+struct PlacementCase {
+    const char* name;
+    glm::vec3 parentScale;
+    glm::vec3 parentEuler;
+    glm::vec3 scale;
+    glm::vec3 euler;
+};
+
+// Parents that only move and scale are placed without roots or divisions; the
+// result must be the general one to the bit (a zero's sign included), and any
+// other frame must still take the general way.
+TEST(ColliderPlacement, AxisAlignedFramesArePlacedAsTheGeneralWayToTheBit) {
+    const PlacementCase cases[] = {
+        {"unit", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"uniform", {1.3f, 1.3f, 1.3f}, {0, 0, 0}, {2, 2, 2}, {0, 0, 0}},
+        {"non-uniform", {0.7f, 3.1f, 1.9f}, {0, 0, 0}, {2, 0.4f, 2}, {0, 0, 0}},
+        {"mirrored (signed zeros)", {-1.5f, 2, 1}, {0, 0, 0}, {1, -0.25f, -3}, {0, 0, 0}},
+        {"tiny (the general way)", {1e-20f, 1e-20f, 1e-20f}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"small", {1e-18f, 2e-18f, 1e-18f}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"huge", {4e18f, 1, 9e18f}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"flat", {1, 0, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"a quarter turn", {1, 1, 1}, {0, 90, 0}, {2, 1, 0.5f}, {0, 0, 0}},
+        {"a half turn", {1.5f, 1.5f, 1.5f}, {0, 180, 0}, {1, 1, 1}, {0, 0, 0}},
+        {"turned", {1, 1, 1}, {0, 30, 0}, {1.2f, 1, 1.2f}, {0, 0, 0}},
+        {"skewed", {1, 3, 1}, {40, 0, 0}, {1, 1, 1}, {0, 0, 25}},
+    };
+    for (const PlacementCase& c : cases) {
+        Engine engine;
+        GameObject& parent = engine.scene().CreateObject("parent");
+        parent.transform().SetLocalPosition({-10.5f, -2.0f, -3.25f});
+        parent.transform().SetLocalScale(c.parentScale);
+        parent.transform().SetLocalEulerAngles(c.parentEuler);
+        GameObject& child = engine.scene().CreateObject("child", &parent.transform());
+        child.transform().SetLocalPosition({0.5f, 0.0f, -1.0f});
+        child.transform().SetLocalScale(c.scale);
+        child.transform().SetLocalEulerAngles(c.euler);
+        // On a root (whose matrix keeps the zeros of a mirrored scale) and on its child.
+        for (GameObject* object : {&parent, &child}) {
+            auto& sphere = object->AddComponent<SphereCollider>();
+            sphere.center = {0.1f, 0.2f, 0.3f};
+            auto& box = object->AddComponent<BoxCollider>();
+            box.size = {1.0f, 2.0f, 3.0f};
+            auto& prism = object->AddComponent<HexPrismCollider>();
+            prism.circumradius = 1.0f;
+            // Each collider with its shape in its own frame.
+            const std::pair<const Collider*, WorldShape> colliders[] = {
+                {&sphere, Sphere(sphere.center, sphere.radius)},
+                {&box, Box(box.center, box.size * 0.5f)},
+                {&prism, Hex(prism.center, prism.pointyTop, 0.0f,
+                             {prism.circumradius, prism.height * 0.5f, prism.circumradius})}};
+            for (const auto& [collider, local] : colliders) {
+                const WorldShape placed = collider->worldShape();
+                const WorldShape general = GeneralPlacement(*collider, local);
+                EXPECT_EQ(Bits(placed), Bits(general)) << c.name << " on " << object->name;
+                const Bounds a = ShapeBounds(placed), b = ShapeBounds(general);
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.name << " on " << object->name;
+            }
+        }
+    }
+    // Scales of either sign from 1e-25 to 1e25 (across the edges of the quick
+    // way's range), on a root and under a scaled parent.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> exponent(-25.0f, 25.0f);
+    std::bernoulli_distribution negative(0.3);
+    auto scaleOf = [&] {
+        glm::vec3 s;
+        for (int i = 0; i < 3; ++i)
+            s[i] = std::pow(10.0f, exponent(random)) * (negative(random) ? -1.0f : 1.0f);
+        return s;
+    };
+    Engine engine;
+    GameObject& root = engine.scene().CreateObject("root");
+    GameObject& child = engine.scene().CreateObject("child", &root.transform());
+    child.transform().SetLocalPosition({-0.5f, 2.0f, 1.0f});
+    auto& onRoot = root.AddComponent<HexPrismCollider>();
+    auto& onChild = child.AddComponent<BoxCollider>();
+    for (int i = 0; i < 2000; ++i) {
+        root.transform().SetLocalScale(scaleOf());
+        child.transform().SetLocalScale(scaleOf());
+        const WorldShape local[2] = {Hex(onRoot.center, true, 0.0f, {0.5f, 0.5f, 0.5f}),
+                                     Box(onChild.center, onChild.size * 0.5f)};
+        const Collider* colliders[2] = {&onRoot, &onChild};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(Bits(colliders[k]->worldShape()),
+                      Bits(GeneralPlacement(*colliders[k], local[k])))
+                << "scales " << root.transform().localScale().x << " "
+                << child.transform().localScale().x;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace hex
