@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,6 +18,12 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
     const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
     const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
     return qy * qx * qz;  // z first, then x, then y
+}
+
+// True for the rotation (1, 0, 0, 0) with zeros of plus sign, most objects' own.
+bool IsUnturned(const glm::quat& q) {
+    return std::bit_cast<uint32_t>(q.x) == 0 && std::bit_cast<uint32_t>(q.y) == 0 &&
+           std::bit_cast<uint32_t>(q.z) == 0 && q.w == 1.0f;
 }
 
 float Wrap360(float degrees) {
@@ -80,10 +87,20 @@ const glm::mat4& Transform::localToWorld() const {
     if (worldDirty_) {
         // Translation times rotation times scale, written out: the rotation's
         // columns scaled, and the position as the last column.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
-        const glm::vec3 c0 = r[0] * localScale_.x;
-        const glm::vec3 c1 = r[1] * localScale_.y;
-        const glm::vec3 c2 = r[2] * localScale_.z;
+        glm::vec3 c0, c1, c2;
+        const glm::vec3& s = localScale_;
+        if (IsUnturned(localRotation_)) {
+            // The rotation's matrix is the identity to the bit (ones, and zeros
+            // of plus sign): the same columns without working it out.
+            c0 = glm::vec3(1.0f * s.x, 0.0f * s.x, 0.0f * s.x);
+            c1 = glm::vec3(0.0f * s.y, 1.0f * s.y, 0.0f * s.y);
+            c2 = glm::vec3(0.0f * s.z, 0.0f * s.z, 1.0f * s.z);
+        } else {
+            const glm::mat3 r = glm::mat3_cast(localRotation_);
+            c0 = r[0] * s.x;
+            c1 = r[1] * s.y;
+            c2 = r[2] * s.z;
+        }
         if (parent_) {
             // The parent's matrix times the local one, with the local last row
             // (0, 0, 0, 1) folded in: the full product's sums in its order (a

@@ -191,7 +191,12 @@ void Tweens::PrefetchChildren(const Record& record, bool transforms) {
         Prefetch(children.data());
         return;
     }
-    for (const GameObject* child : children) Prefetch(&child->transform());
+    // Each child's object too: whether it is in the scene and its physics entry
+    // are read when it is watched.
+    for (const GameObject* child : children) {
+        Prefetch(child);
+        Prefetch(&child->transform());
+    }
 }
 
 void Tweens::Advance(size_t at, double dt) {
