@@ -63,7 +63,9 @@ void BuildCard(UiParts& parts, Transform& panel, const ElementDef& def, size_t i
     priceFace.raycastTarget = false;
     card.priceBG = Ref<Image>(&priceFace);
     card.affordableColor = UiColor(kAccent);
-    card.unaffordableColor = UiColor(kMuted);
+    card.unaffordableColor = UiColor(kIdleFace);
+    card.affordableWords = UiColor(0xFFFFFF);
+    card.unaffordableWords = UiColor(kIdleText);
     Image& coin = Decoration(scene, "Coin", holder.transform(), kCentre, glm::vec2(-85.0f, 0.0f),
                              glm::vec2(56.0f), sn::kCoin, UiColor(0xFFFFFF));
     // Over the coin while the coins fall short: a red cross on a white disc.
@@ -133,9 +135,9 @@ void BuildConfirmPanel(UiParts& parts, Transform& cards) {
 
     RectTransform& noMoney = Place(scene, "noMoneyUpgradeButton", at, kCentre,
                                    glm::vec2(150.0f, -170.0f), glm::vec2(460.0f, 140.0f));
-    AddImage(noMoney.gameObject(), sn::kRoundedRect, UiColor(kMuted), true);
+    AddImage(noMoney.gameObject(), sn::kRoundedRect, UiColor(kIdleFace), true);
     Label(scene, "Caption", noMoney.transform(), kCentre, glm::vec2(0.0f),
-          glm::vec2(440.0f, 120.0f), "NOT ENOUGH COINS", 36.0f, UiColor(0xFFFFFF), true);
+          glm::vec2(440.0f, 120.0f), "NOT ENOUGH COINS", 36.0f, UiColor(kIdleText), true);
     ui.noMoneyUpgradeButton = Ref<GameObject>(&noMoney.gameObject());
 
     Button& exit = IconButton(scene, "exitConfirmUpgradePanelButton", at, kTopRight,

@@ -24,12 +24,20 @@ inline constexpr unsigned kPanel = 0xFFFFFF;
 inline constexpr unsigned kAccent = 0xFF9800;
 // The accent for small words on light and gold faces (a level), where the
 // accent itself is too faint to read.
-inline constexpr unsigned kAccentText = 0xE65100;
+inline constexpr unsigned kAccentText = 0xBF360C;
 inline constexpr unsigned kText = 0x37474F;
 inline constexpr unsigned kGreen = 0x43A047;
 inline constexpr unsigned kRed = 0xE53935;
 inline constexpr unsigned kGold = 0xFFC107;
 inline constexpr unsigned kMuted = 0xB0BEC5;
+// Quiet words on a white panel (a version) that still read.
+inline constexpr unsigned kQuietText = 0x546E7A;
+// A control that cannot act now: a light grey face with dark words, as an
+// "Off" toggle, so that its words read as well as the active ones.
+inline constexpr unsigned kIdleFace = 0xCFD8DC;
+inline constexpr unsigned kIdleText = 0x455A64;
+// A note on a green face with white words (a deeper green than a button's).
+inline constexpr unsigned kNoteGreen = 0x2E7D32;
 inline constexpr unsigned kTrack = 0xECEFF1;
 inline constexpr float kPanelAlpha = 0.95f;
 

@@ -58,7 +58,8 @@ void BuildMainPanel(UiParts& parts) {
     // Once the last state was won: a note above PLAY, and the pass being played.
     RectTransform& complete = Place(scene, "campaignCompletePanel", page.transform(), kCentre,
                                     glm::vec2(0.0f, -590.0f), glm::vec2(720.0f, 140.0f));
-    Image& completeImage = AddImage(complete.gameObject(), sn::kRoundedRect, UiColor(kGreen), true);
+    Image& completeImage =
+        AddImage(complete.gameObject(), sn::kRoundedRect, UiColor(kNoteGreen), true);
     completeImage.raycastTarget = false;
     Label(scene, "Title", complete.gameObject().transform(), kCentre, glm::vec2(0.0f, 25.0f),
           glm::vec2(680.0f, 70.0f), "Campaign complete!", 54.0f, UiColor(0xFFFFFF), true);
@@ -174,7 +175,7 @@ void BuildSettingsPanel(UiParts& parts) {
     }
 
     Label(scene, "Version", card.transform(), kBottom, glm::vec2(0.0f, 70.0f),
-          glm::vec2(700.0f, 50.0f), "hexland " HEXLAND_VERSION, 32.0f, UiColor(kMuted), false);
+          glm::vec2(700.0f, 50.0f), "hexland " HEXLAND_VERSION, 36.0f, UiColor(kQuietText), false);
 
     Button& close = IconButton(scene, "OnClickCloseSettings", card.transform(), kTopRight,
                                glm::vec2(-75.0f, -75.0f), 120.0f, sn::kCross, kRed, 0xFFFFFF);

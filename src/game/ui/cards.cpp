@@ -121,6 +121,9 @@ void UIController::RefreshCardsButton() {
         if (Image* face = card->priceBG.if_alive()) {
             face->color = affordable ? card->affordableColor : card->unaffordableColor;
         }
+        if (Text* words = card->numberOfCardsTxt.if_alive()) {
+            words->color = affordable ? card->affordableWords : card->unaffordableWords;
+        }
         Show(card->priceTooHighMark, !affordable);
         SetInteractable(card->button, true);
         SetSprite(card->buttonBGImage, LevelSprite(card->buttonImageSpritesList, level, *card));

@@ -30,6 +30,8 @@ public:
     Ref<GameObject> priceTooHighMark;                  // a cross shown while the coins fall short
     glm::vec4 affordableColor{1.0f};    // the price holder's face when the coins reach it
     glm::vec4 unaffordableColor{1.0f};  // and when they do not
+    glm::vec4 affordableWords{1.0f};    // the price's colour when the coins reach it
+    glm::vec4 unaffordableWords{1.0f};  // and when they do not
 };
 
 }  // namespace hex
