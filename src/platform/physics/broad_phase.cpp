@@ -79,15 +79,89 @@ void BroadPhase::CountBodied(uint32_t id, int delta) {
     const CellLinks& links = links_[id];
     if (links.count > 0) {
         for (int i = 0; i < links.count; ++i)
-            links.cells[i]->bodied += static_cast<uint32_t>(delta);
+            cells_[links.cells[i]].bodied += static_cast<uint32_t>(delta);
         return;
     }
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
-            auto it = cells_.find(Key(x, z));
-            if (it != cells_.end()) it->second.bodied += static_cast<uint32_t>(delta);
+            const uint32_t c = FindCell(x, z);
+            if (c != kNoCell) cells_[c].bodied += static_cast<uint32_t>(delta);
         }
     }
+}
+
+uint32_t BroadPhase::FindOrAddCell(int x, int z) {
+    // At most half the slots in use keeps probes short.
+    if (2 * (occupied_ + 1) > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    const size_t mask = slots_.size() - 1;
+    size_t s = Home(x, z);
+    for (; slots_[s] != kNoCell; s = (s + 1) & mask) {
+        const uint32_t c = slots_[s];
+        if (cells_[c].x == x && cells_[c].z == z) return c;
+    }
+    uint32_t c;
+    if (!freeCells_.empty()) {
+        c = freeCells_.back();
+        freeCells_.pop_back();
+    } else {
+        c = static_cast<uint32_t>(cells_.size());
+        cells_.emplace_back();
+    }
+    cells_[c].x = x;
+    cells_[c].z = z;
+    slots_[s] = c;
+    ++occupied_;
+    return c;
+}
+
+void BroadPhase::FreeCell(uint32_t c) {
+    GridCell& cell = cells_[c];
+    const size_t mask = slots_.size() - 1;
+    size_t s = Home(cell.x, cell.z);
+    while (slots_[s] != c) s = (s + 1) & mask;
+    // Linear probing without markers of removal: the slots after the freed one
+    // move back when their home allows it, so that every probe still finds them.
+    for (size_t next = (s + 1) & mask; slots_[next] != kNoCell; next = (next + 1) & mask) {
+        const GridCell& moved = cells_[slots_[next]];
+        const size_t home = Home(moved.x, moved.z);
+        // It may fill the gap unless its home lies after the gap, up to `next`.
+        const bool homeBetween =
+            s <= next ? (home > s && home <= next) : (home > s || home <= next);
+        if (homeBetween) continue;
+        slots_[s] = slots_[next];
+        s = next;
+    }
+    slots_[s] = kNoCell;
+    cell.heap.reset();
+    cell.capacity = kInlineIds;
+    cell.bodied = 0;
+    freeCells_.push_back(c);
+    --occupied_;
+}
+
+void BroadPhase::Rehash(size_t slotCount) {
+    slots_.assign(slotCount, kNoCell);
+    slotShift_ = 64;
+    for (size_t n = slotCount; n > 1; n >>= 1) --slotShift_;
+    const size_t mask = slotCount - 1;
+    for (uint32_t c = 0; c < cells_.size(); ++c) {
+        if (cells_[c].count == 0) continue;
+        size_t s = Home(cells_[c].x, cells_[c].z);
+        while (slots_[s] != kNoCell) s = (s + 1) & mask;
+        slots_[s] = c;
+    }
+}
+
+void BroadPhase::AddToCell(uint32_t c, uint32_t id) {
+    GridCell& cell = cells_[c];
+    if (cell.count == cell.capacity) {
+        const uint32_t capacity = cell.capacity * 2;
+        auto heap = std::make_unique<uint32_t[]>(capacity);
+        std::copy(cell.ids(), cell.ids() + cell.count, heap.get());
+        cell.heap = std::move(heap);
+        cell.capacity = capacity;
+    }
+    cell.ids()[cell.count++] = id;
 }
 
 void BroadPhase::CellRange(int cell, float* lo, float* hi) const {
@@ -169,13 +243,11 @@ void BroadPhase::Bin(uint32_t id) {
     const bool linked = span <= kLinkedCells;
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
-            // A map's cells are nodes: their places stay while they exist.
-            CellItems& cell = cells_[Key(x, z)];
-            // A new cell gets room for a few items at once: maps fill cells with several.
-            if (cell.ids.capacity() == 0) cell.ids.reserve(8);
-            cell.ids.push_back(id);
-            cell.bodied += item.bodied ? 1 : 0;
-            if (linked) links.cells[links.count++] = &cell;
+            // A cell's record keeps its place while the cell has items.
+            const uint32_t c = FindOrAddCell(x, z);
+            AddToCell(c, id);
+            cells_[c].bodied += item.bodied ? 1 : 0;
+            if (linked) links.cells[links.count++] = c;
         }
     }
 }
@@ -188,27 +260,22 @@ void BroadPhase::Unbin(uint32_t id) {
         return;
     }
     // Leaves one cell (found by key when not linked); a cell left empty goes.
-    auto leave = [&](CellItems* cell, int x, int z) {
-        auto it = cells_.end();
-        if (!cell) {
-            it = cells_.find(Key(x, z));
-            if (it == cells_.end()) return;
-            cell = &it->second;
+    auto leave = [&](uint32_t c) {
+        if (c == kNoCell) return;
+        GridCell& cell = cells_[c];
+        uint32_t* ids = cell.ids();
+        uint32_t* at = std::find(ids, ids + cell.count, id);
+        if (at != ids + cell.count) {
+            *at = ids[--cell.count];
+            cell.bodied -= item.bodied ? 1 : 0;
         }
-        std::vector<uint32_t>& ids = cell->ids;
-        auto at = std::find(ids.begin(), ids.end(), id);
-        if (at != ids.end()) {
-            *at = ids.back();
-            ids.pop_back();
-            cell->bodied -= item.bodied ? 1 : 0;
-        }
-        if (ids.empty()) cells_.erase(it != cells_.end() ? it : cells_.find(Key(x, z)));
+        if (cell.count == 0) FreeCell(c);
     };
     CellLinks& links = links_[id];
     int linked = 0;
     for (int x = item.x0; x <= item.x1; ++x) {
         for (int z = item.z0; z <= item.z1; ++z) {
-            leave(linked < links.count ? links.cells[linked] : nullptr, x, z);
+            leave(linked < links.count ? links.cells[linked] : FindCell(x, z));
             ++linked;
         }
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The broad phase: a uniform grid of square cells over the ground plane (x, z),
-// hashed so that only occupied cells cost memory. An item sits in every cell its
-// box covers; an unmoving item stays where it is, a moving one is re-binned only
-// when its box crosses into other cells. A query costs what is near its box, and
-// a ray walks the cells it crosses, nearest first, and stops once no later cell
-// can hold a nearer hit. So the cost of a physics step follows what moves, not
-// the size of the map.
+// hashed so that only occupied cells cost memory. The cells live in one flat
+// table (open addressing over a pool of fixed records that hold their first
+// items in place), so finding a cell is a probe and no cell is a heap block. An item sits in every
+// cell its box covers; an unmoving item stays where it is, a moving one is re-binned only when its
+// box crosses into other cells. A query costs what is near its box, and a ray walks the cells it
+// crosses, nearest first, and stops once no later cell can hold a nearer hit. So the cost of a
+// physics step follows what moves, not the size of the map.
 //
 // A moved collider without a body meets only bodied neighbours. Each cell counts
 // its bodied items, so such a query passes over cells of bodiless ones without
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -77,11 +78,22 @@ public:
                  Visit&& visit);
 
 private:
-    // The items of one cell, and how many of them are bodied.
-    struct CellItems {
-        std::vector<uint32_t> ids;
+    // One occupied cell: where it is, its items in the order they came (an item
+    // that leaves is replaced by the last), and how many of them are bodied. The
+    // first kInlineIds items sit in the record, so that a cell is one cache line;
+    // a crowded cell moves them all to the heap. A free record has no items.
+    static constexpr uint32_t kInlineIds = 8;
+    struct alignas(64) GridCell {
+        int x = 0, z = 0;
+        uint32_t count = 0;
         uint32_t bodied = 0;
+        uint32_t capacity = kInlineIds;
+        std::unique_ptr<uint32_t[]> heap;
+        uint32_t local[kInlineIds] = {};
+        uint32_t* ids() { return heap ? heap.get() : local; }
+        const uint32_t* ids() const { return heap ? heap.get() : local; }
     };
+    static constexpr uint32_t kNoCell = ~0u;
     static constexpr int kLinkedCells = 4;
     struct Item {
         Bounds bounds;
@@ -104,15 +116,33 @@ private:
     // lookup. Kept apart from the items, which queries and rays read.
     struct CellLinks {
         uint8_t count = 0;
-        CellItems* cells[kLinkedCells] = {};
+        uint32_t cells[kLinkedCells] = {};  // places in cells_
     };
     // A box that covers more cells than this lives in a list that every query
     // visits, so one huge collider does not fill thousands of cells.
     static constexpr int64_t kMaxCellsPerItem = 256;
 
-    static uint64_t Key(int x, int z) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    // The first slot of the table to probe for the cell (x, z).
+    size_t Home(int x, int z) const {
+        const uint64_t key =
+            (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> slotShift_);
     }
+    // The cell (x, z), or kNoCell when it is empty.
+    uint32_t FindCell(int x, int z) const {
+        if (slots_.empty()) return kNoCell;
+        const size_t mask = slots_.size() - 1;
+        for (size_t s = Home(x, z);; s = (s + 1) & mask) {
+            const uint32_t c = slots_[s];
+            if (c == kNoCell || (cells_[c].x == x && cells_[c].z == z)) return c;
+        }
+    }
+    // The cell (x, z), made when it is empty.
+    uint32_t FindOrAddCell(int x, int z);
+    // Takes an emptied cell out of the table and keeps its record for reuse.
+    void FreeCell(uint32_t c);
+    void Rehash(size_t slotCount);
+    void AddToCell(uint32_t c, uint32_t id);
     int Cell(float v) const {
         // Far-off or broken (NaN) positions land in the outermost cells.
         const float c = std::floor(v / cellSize_);
@@ -145,8 +175,13 @@ private:
 
     float cellSize_;
     std::vector<Item> items_;
-    std::vector<CellLinks> links_;  // beside items_, by id
-    std::unordered_map<uint64_t, CellItems> cells_;
+    std::vector<CellLinks> links_;     // beside items_, by id
+    std::vector<GridCell> cells_;      // every cell record, occupied or free
+    std::vector<uint32_t> freeCells_;  // records of cells_ with no items
+    std::vector<uint32_t> slots_;      // the table: places in cells_, kNoCell for none
+    int slotShift_ = 58;               // 64 less the bits of a slot's place
+    size_t occupied_ = 0;              // cells with items
+    std::vector<uint32_t> wide_;       // scratch of a query wider than the occupied grid
     std::vector<uint32_t> oversized_;
     std::vector<uint32_t> bodied_;  // every present bodied item, in no fixed order
     uint32_t stamp_ = 0;
@@ -159,12 +194,12 @@ private:
 
 template <class Visit>
 void BroadPhase::VisitCell(int x, int z, Visit& visit, bool bodiedOnly) {
-    auto it = cells_.find(Key(x, z));
-    if (it == cells_.end() || (bodiedOnly && it->second.bodied == 0)) return;
+    const uint32_t c = FindCell(x, z);
+    if (c == kNoCell || (bodiedOnly && cells_[c].bodied == 0)) return;
     // By index: a visit may not change the grid, but the list is read fresh.
-    const std::vector<uint32_t>& ids = it->second.ids;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (Fresh(ids[i])) visit(ids[i]);
+    for (uint32_t i = 0; i < cells_[c].count; ++i) {
+        const uint32_t id = cells_[c].ids()[i];
+        if (Fresh(id)) visit(id);
     }
 }
 
@@ -192,13 +227,23 @@ void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
         return;
     }
     if (span > static_cast<int64_t>(cells_.size())) {
-        // A box wider than the occupied grid: walking the occupied cells is cheaper.
-        for (auto& [key, cell] : cells_) {
-            const int x = static_cast<int>(static_cast<uint32_t>(key >> 32));
-            const int z = static_cast<int>(static_cast<uint32_t>(key));
-            if (x < x0 || x > x1 || z < z0 || z > z1) continue;
+        // A box wider than the grid's records: walking the cells is cheaper. They
+        // are visited in the order x then z, as below.
+        wide_.clear();
+        for (uint32_t c = 0; c < cells_.size(); ++c) {
+            const GridCell& cell = cells_[c];
+            if (cell.count == 0 || cell.x < x0 || cell.x > x1 || cell.z < z0 || cell.z > z1)
+                continue;
             if (bodiedOnly && cell.bodied == 0) continue;
-            for (uint32_t id : cell.ids) {
+            wide_.push_back(c);
+        }
+        std::sort(wide_.begin(), wide_.end(), [this](uint32_t a, uint32_t b) {
+            return cells_[a].x != cells_[b].x ? cells_[a].x < cells_[b].x
+                                              : cells_[a].z < cells_[b].z;
+        });
+        for (uint32_t c : wide_) {
+            for (uint32_t i = 0; i < cells_[c].count; ++i) {
+                const uint32_t id = cells_[c].ids()[i];
                 if (Fresh(id)) visitIfTouching(id);
             }
         }
@@ -222,7 +267,7 @@ void BroadPhase::WalkRay(const glm::vec3& origin, const glm::vec3& direction, fl
     if (!hasExtent_ || !ClipToBox(extent_, origin, direction, &t, &end)) return;
     const float cellsCrossed =
         (std::abs(direction.x) + std::abs(direction.z)) * (end - t) / cellSize_;
-    if (cellsCrossed > static_cast<float>(cells_.size()) + 16.0f) {
+    if (cellsCrossed > static_cast<float>(occupied_) + 16.0f) {
         // A lone item far off stretches the extent: walking every occupied cell
         // is then cheaper than walking the empty ones between.
         WalkEveryItem(origin, direction, t, end, best, visit);
@@ -261,8 +306,9 @@ template <class Visit>
 void BroadPhase::WalkEveryItem(const glm::vec3& origin, const glm::vec3& direction, float t0,
                                float t1, float best, Visit& visit) {
     rayOrder_.clear();
-    for (const auto& cell : cells_) {
-        for (uint32_t id : cell.second.ids) {
+    for (const GridCell& cell : cells_) {
+        for (uint32_t i = 0; i < cell.count; ++i) {
+            const uint32_t id = cell.ids()[i];
             float enter = t0, exit = t1;
             if (Fresh(id) && ClipToBox(items_[id].bounds, origin, direction, &enter, &exit)) {
                 rayOrder_.push_back({enter, id});

@@ -157,5 +157,41 @@ TEST(BroadPhase, RayWalkStopsAtTheFirstCellBeyondTheNearestHit) {
     EXPECT_EQ(visited, (std::vector<uint32_t>{0, 1, 2, 3}));
 }
 
+// Pairs are made in the order a query visits, so the order is part of what the
+// grid promises: cell by cell (x, then z), each cell's items in the order they
+// came (one that leaves is replaced by the last). A box wider than the whole
+// grid, walked another way, visits in the same order.
+TEST(BroadPhase, QueriesVisitCellByCellWhateverTheirWidth) {
+    BroadPhase grid(1.0f);
+    // Three items in each cell of a 4 x 3 block, the cells made row by row in z.
+    for (uint32_t z = 0; z < 3; ++z) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const glm::vec3 at(x + 0.5f, 0.0f, z + 0.5f);
+            for (uint32_t k = 0; k < 3; ++k) {
+                const glm::vec3 half(0.1f * static_cast<float>(k + 1));
+                grid.Insert((x * 3 + z) * 3 + k, Bounds{at - half, at + half});
+            }
+        }
+    }
+    // Empties one cell and reorders two others.
+    for (uint32_t gone : {0u, 1u, 2u, 9u, 13u}) grid.Remove(gone);
+    grid.Insert(2, Bounds{{3.4f, 0.0f, 2.4f}, {3.6f, 0.1f, 2.6f}});
+    std::vector<uint32_t> expected;
+    for (uint32_t cell : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
+        std::vector<uint32_t> ids{cell * 3, cell * 3 + 1, cell * 3 + 2};
+        if (cell == 3) ids = {11, 10};
+        if (cell == 4) ids = {12, 14};
+        if (cell == 11) ids.push_back(2);
+        expected.insert(expected.end(), ids.begin(), ids.end());
+    }
+    // The first box covers just the block's cells; the second, many more than exist.
+    for (float reach : {-0.05f, 1000.0f}) {
+        std::vector<uint32_t> visited;
+        grid.Query(Bounds{{-reach, -1.0f, -reach}, {4.0f + reach, 1.0f, 3.0f + reach}},
+                   [&](uint32_t item) { visited.push_back(item); });
+        EXPECT_EQ(visited, expected) << "reach " << reach;
+    }
+}
+
 }  // namespace
 }  // namespace hex
