@@ -8,6 +8,12 @@
 #     --jobs N: N worker processes at once for each target (default 1)
 # The corpus grows in build-fuzz/fuzz/long/TARGET/corpus from run to run; the
 # input of every fault is written to build-fuzz/fuzz/long/TARGET/artifacts/.
+# Ctrl-C or SIGTERM (a caller's time limit, for one) stops the running target,
+# which reports the executions it did; the targets after it are not run. An
+# interrupted run is no fault: a fault is an input that crashed, timed out or
+# ran out of memory, or a target that could not run.
+# HEXLAND_FUZZ_BUILD names a fuzz build made already, whose targets run as
+# they are (no setup, no build).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=1
@@ -26,14 +32,32 @@ case "$target" in
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 
-"$here/scripts/setup.sh" --fuzz
-build="$here/build-fuzz"
+if [ -n "${HEXLAND_FUZZ_BUILD:-}" ]; then
+  build=$HEXLAND_FUZZ_BUILD
+else
+  "$here/scripts/setup.sh" --fuzz
+  build="$here/build-fuzz"
+fi
+
+# The fuzzer runs in a session of its own (it and the workers of -fork), so
+# that a stop reaches all of them at once and nothing else; libFuzzer's answer
+# to SIGTERM is to report and exit with 72.
+stopped=""
+fuzzer=""
+stop() {
+  stopped=$1
+  [ -z "$fuzzer" ] || kill -TERM -- "-$fuzzer" 2>/dev/null || kill -TERM "$fuzzer" 2>/dev/null || true
+}
+trap 'stop SIGINT' INT
+trap 'stop SIGTERM' TERM
+trap 'stop SIGHUP' HUP
 
 export SDL_AUDIODRIVER=dummy HEXLAND_DATA="$here/data"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 summary=()
 total_faults=0
 for name in "${targets[@]}"; do
+  [ -z "$stopped" ] || { summary+=("$name: not run (stopped by $stopped)"); continue; }
   work="$build/fuzz/long/$name"
   mkdir -p "$work/corpus" "$work/artifacts"
   cp -n "$here/fuzz/corpus/$name"/* "$work/corpus/" 2>/dev/null || true
@@ -55,9 +79,27 @@ for name in "${targets[@]}"; do
   [ -f "$here/fuzz/$name.dict" ] && options+=(-dict="$here/fuzz/$name.dict")
   log="$work/last-run.log"
   before=$(find "$work/artifacts" -type f | wc -l)
+  [ -z "$stopped" ] || { summary+=("$name: not run (stopped by $stopped)"); continue; }
   echo "== $name: $seconds s, $jobs job(s) (log: $log)"
-  status=0
-  "$build/fuzz/${name}_fuzz" "${options[@]}" "${seeds[@]}" >"$log" 2>&1 || status=$?
+  setsid "$build/fuzz/${name}_fuzz" "${options[@]}" "${seeds[@]}" >"$log" 2>&1 &
+  fuzzer=$!
+  # A stop that came before the fuzzer had a session of its own.
+  [ -z "$stopped" ] || kill -TERM -- "-$fuzzer" 2>/dev/null || kill -TERM "$fuzzer" 2>/dev/null || true
+  # A signal cuts a wait short (status above 128) while the fuzzer still
+  # winds down: wait again until its own status comes.
+  while :; do
+    status=0
+    wait "$fuzzer" || status=$?
+    kill -0 "$fuzzer" 2>/dev/null && continue
+    if [ "$status" -gt 128 ]; then
+      # It ended while the trap ran: its own status is still to collect.
+      again=0
+      wait "$fuzzer" 2>/dev/null || again=$?
+      [ "$again" -eq 127 ] || status=$again
+    fi
+    break
+  done
+  fuzzer=""
   # The last progress line of fork mode:
   # "#RUNS: cov: C ft: F corp: N exec/s: E oom/timeout/crash: O/T/C time: Ss ...".
   last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)
@@ -67,13 +109,29 @@ for name in "${targets[@]}"; do
   took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
   after=$(find "$work/artifacts" -type f | wc -l)
   new=$((after - before))
-  total_faults=$((total_faults + new))
-  [ "$status" -ne 0 ] && total_faults=$((total_faults + 1))
+  # Faults: the inputs kept, or as many as the fuzzer counted when it kept
+  # fewer (a worker that died before its first input keeps none).
+  IFS=/ read -r ooms timeouts crashes <<<"${faults:-0/0/0}"
+  found=$((ooms + timeouts + crashes))
+  [ "$found" -gt "$new" ] || found=$new
+  end="exit $status"
+  if [ -n "$stopped" ] || [ "$status" -eq 72 ] || [ "$status" -eq 129 ] || [ "$status" -eq 130 ] ||
+     [ "$status" -eq 143 ]; then
+    # Stopped by a signal (72: libFuzzer's own exit on one): no fault.
+    end="$end, interrupted"
+  elif [ "$status" -ne 0 ] && ! grep -qE '^INFO: exiting: [0-9]+ time:' "$log"; then
+    # A fuzzer that ends at its time limit exits with the code of its last
+    # worker, whose faults are counted above; one that ends otherwise failed.
+    found=$((found + 1))
+    end="$end, failed: $(grep -m1 -E 'ERROR|error|No such file' "$log" || tail -1 "$log")"
+  fi
+  total_faults=$((total_faults + found))
   took=${took:-$seconds}
-  summary+=("$name: ${runs:-0} executions in $took s ($(( ${runs:-0} / (took > 0 ? took : 1) )) a second, $jobs job(s)), corpus ${corpus:-0}, oom/timeout/crash ${faults:-0/0/0}, $new new fault inputs (exit $status)")
+  summary+=("$name: ${runs:-0} executions in $took s ($(( ${runs:-0} / (took > 0 ? took : 1) )) a second, $jobs job(s)), corpus ${corpus:-0}, oom/timeout/crash ${faults:-0/0/0}, $new new fault inputs ($end)")
 done
 echo "== summary"
 printf '%s\n' "${summary[@]}"
+[ -z "$stopped" ] || echo "stopped by $stopped"
 if [ "$total_faults" -gt 0 ]; then
   echo "faults found: their inputs are under $build/fuzz/long/*/artifacts/" \
        "(replay one with build-fuzz/fuzz/TARGET_fuzz FILE)"
