@@ -22,10 +22,11 @@ namespace {
 // How far up an element a hand from above points: the share of the way from
 // the centre to the top edge (a tab's icon sits there, its label below).
 constexpr float kUpperShare = 0.65f;
-// How far down a button or card an upright hand points: the share of the way
-// from the centre to the bottom edge, below a label in the middle (a card's
-// price sits there, its name and level above).
+// How far down a button an upright hand points: the share of the way from the
+// centre to the bottom edge, below a label in the middle.
 constexpr float kLowerShare = 0.7f;
+// How far down a card: at its foot, below its price (its name and level above).
+constexpr float kCardFootShare = 0.93f;
 
 // A point part way from an element's centre to the middle of its top edge
 // (share > 0) or of its bottom edge (share < 0).
@@ -43,10 +44,10 @@ glm::vec2 UpperPointOf(const GameObject& object, const Camera* camera) {
     return PointTowardEdge(object, camera, kUpperShare);
 }
 
-// Where an upright hand points without covering a label in the middle: the
-// hand hangs below its fingertip.
-glm::vec2 LowerPointOf(const GameObject& object, const Camera* camera) {
-    return PointTowardEdge(object, camera, -kLowerShare);
+// Where an upright hand points without covering a label in the middle (or,
+// at `share`, lower down): the hand hangs below its fingertip.
+glm::vec2 LowerPointOf(const GameObject& object, const Camera* camera, float share = kLowerShare) {
+    return PointTowardEdge(object, camera, -share);
 }
 
 // The hand points up unless a guide turns it over.
@@ -170,7 +171,8 @@ void MergeGamePlay::StartCardPanelTutorial() {
     if (!card) return;
     ToggleMergeTutorialHand(true);
     Upright(*hand);
-    hand->transform().SetPosition(WorldAtScreen(*hand, LowerPointOf(*card, ManagerCamera(*this))));
+    hand->transform().SetPosition(
+        WorldAtScreen(*hand, LowerPointOf(*card, ManagerCamera(*this), kCardFootShare)));
     Pulse(engine().Get<Tweens>(), *hand);
 }
 

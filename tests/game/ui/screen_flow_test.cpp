@@ -154,13 +154,13 @@ std::pair<glm::vec2, glm::vec2> TextBand(const GameObject& label) {
 }
 
 // The hand of the guided first steps points at the control to press and
-// leaves its words readable: PLAY on the first run, the first card's name and
-// level, and UPGRADE on its confirmation.
+// leaves its words readable: PLAY on the first run, the first card's name,
+// level and price, and UPGRADE on its confirmation.
 TEST(GuideHands, PointAtTheirControlClearOfItsWords) {
     struct Step {
         const char* what;
         const char* control;
-        std::vector<const char*> words;  // names of labels under the control
+        std::vector<const char*> words;  // paths of labels under the control ("a/b")
     };
     auto check = [](Game& g, const Step& step) {
         SCOPED_TRACE(step.what);
@@ -173,12 +173,20 @@ TEST(GuideHands, PointAtTheirControlClearOfItsWords) {
         EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
             *control->GetComponent<RectTransform>(), fingertip))
             << "the hand points at the control";
-        for (const char* name : step.words) {
-            GameObject* label = nullptr;
-            for (GameObject* child : control->transform().children()) {
-                if (child->name == name) label = child;
+        for (const char* path : step.words) {
+            GameObject* label = control;
+            std::string rest = path;
+            while (label && !rest.empty()) {
+                const size_t slash = rest.find('/');
+                const std::string name = rest.substr(0, slash);
+                rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+                GameObject* found = nullptr;
+                for (GameObject* child : label->transform().children()) {
+                    if (child->name == name) found = child;
+                }
+                label = found;
             }
-            ASSERT_NE(label, nullptr) << name;
+            ASSERT_NE(label, nullptr) << path;
             EXPECT_FALSE(Overlap(ScreenBox(hand), TextBand(*label)))
                 << "the hand covers " << label->GetComponent<Text>()->text;
         }
@@ -191,7 +199,9 @@ TEST(GuideHands, PointAtTheirControlClearOfItsWords) {
         {{"level", 1}, {"coins", 500}, {"mergeTutorial_", 1}, {"enterCardPanelTutprial_", 1}});
     game.Tap("commonPanelButtonList[2]");
     game.Seconds(0.5);
-    check(game, {"the first card", "upgradeElementButtonList[0]", {"Title", "levelTMPRO"}});
+    check(game, {"the first card",
+                 "upgradeElementButtonList[0]",
+                 {"Title", "levelTMPRO", "PriceHolder/numberOfCardsTxt"}});
     game.Tap("upgradeElementButtonList[0]");
     game.Seconds(1.0);
     check(game, {"its confirmation", "confirmUpgradeButton", {"Caption"}});
