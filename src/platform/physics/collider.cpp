@@ -94,20 +94,24 @@ WorldShape Collider::worldShape() const {
 }
 
 void Collider::Place(WorldShape* shape, Bounds* bounds) const {
-    *shape = LocalShape();
+    // Read field by field: a copy of the whole in wide moves would wait for the
+    // narrow writes that made it.
+    const WorldShape local = LocalShape();
     const glm::mat4& m = gameObject().transform().localToWorld();
     glm::vec3 scale;
     AxesAndScale(m, &shape->axes, &scale);
+    shape->kind = local.kind;
+    shape->pointyTop = local.pointyTop;
     // m * (center, 1), summed as glm sums a matrix times a vector.
-    const glm::vec3 c = shape->center;
+    const glm::vec3 c = local.center;
     shape->center =
         (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
-    if (shape->kind == ShapeKind::Sphere) {
-        shape->half = glm::vec3(shape->half.x * std::max({scale.x, scale.y, scale.z}));
+    if (local.kind == ShapeKind::Sphere) {
+        shape->half = glm::vec3(local.half.x * std::max({scale.x, scale.y, scale.z}));
     } else {
-        shape->half *= scale;
+        shape->half = local.half * scale;
     }
-    *bounds = ShapeBounds(*shape);
+    ShapeBounds(*shape, bounds);
 }
 
 Bounds Collider::bounds() const {

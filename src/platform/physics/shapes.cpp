@@ -1,7 +1,9 @@
 #include "platform/physics/shapes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace hex {
 namespace {
@@ -231,7 +233,29 @@ void HexSideSlabs(const WorldShape& prism, HexSideSlab out[3]) {
     }
 }
 
+namespace {
+
+// True when each axis is a world axis (plus or minus), in order.
+bool AlongTheWorld(const glm::mat3& a) {
+    return a[0][1] == 0.0f && a[0][2] == 0.0f && a[1][0] == 0.0f && a[1][2] == 0.0f &&
+           a[2][0] == 0.0f && a[2][1] == 0.0f && std::abs(a[0][0]) == 1.0f &&
+           std::abs(a[1][1]) == 1.0f && std::abs(a[2][2]) == 1.0f;
+}
+
+// True for a finite size of plus sign (a zero of minus sign, too, is not).
+bool PlainSize(float size) {
+    return std::bit_cast<uint32_t>(size) < 0x7f800000u;
+}
+
+}  // namespace
+
 Bounds ShapeBounds(const WorldShape& shape) {
+    Bounds bounds;
+    ShapeBounds(shape, &bounds);
+    return bounds;
+}
+
+void ShapeBounds(const WorldShape& shape, Bounds* out) {
     // ProjectedRadius on each world axis, where the dot product with an axis is
     // the component on it (the same value: only the sign of a zero may differ,
     // and every use takes its size).
@@ -239,6 +263,21 @@ Bounds ShapeBounds(const WorldShape& shape) {
     // that the values stay in registers.
     const glm::mat3& a = shape.axes;
     glm::vec3 extent(0.0f);
+    if (shape.kind != ShapeKind::Sphere && AlongTheWorld(a) && PlainSize(shape.half.x) &&
+        PlainSize(shape.half.y) && PlainSize(shape.half.z)) {
+        // Axes along the world's (under parents that only move and scale): the
+        // sums below come to these values exactly, their zero terms adding nothing.
+        if (shape.kind == ShapeKind::Box) {
+            extent = shape.half;
+        } else if (shape.pointyTop) {
+            extent = glm::vec3(kCos30 * shape.half.x, shape.half.y, shape.half.z);
+        } else {
+            extent = glm::vec3(shape.half.x, shape.half.y, kCos30 * shape.half.z);
+        }
+        out->min = shape.center - extent;
+        out->max = shape.center + extent;
+        return;
+    }
     switch (shape.kind) {
         case ShapeKind::Sphere:
             extent = glm::vec3(shape.half.x);
@@ -268,7 +307,8 @@ Bounds ShapeBounds(const WorldShape& shape) {
             break;
         }
     }
-    return Bounds{shape.center - extent, shape.center + extent};
+    out->min = shape.center - extent;
+    out->max = shape.center + extent;
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float tolerance) {

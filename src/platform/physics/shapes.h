@@ -51,6 +51,8 @@ inline constexpr float kContactTolerance = 1e-3f;
 
 // The world box around a shape.
 Bounds ShapeBounds(const WorldShape& shape);
+// The same, written into a box kept elsewhere.
+void ShapeBounds(const WorldShape& shape, Bounds* out);
 
 // True when the shapes overlap by more than `tolerance` along every axis.
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b, float tolerance = kContactTolerance);

@@ -40,7 +40,12 @@ glm::mat4 GeneralWorld(const Transform& t) {
 std::vector<uint32_t> Bits(const glm::mat4& m) {
     std::vector<uint32_t> out;
     for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) out.push_back(std::bit_cast<uint32_t>(m[c][r]));
+        for (int r = 0; r < 4; ++r) {
+            // Every NaN as one: which NaN an operation gives depends on the
+            // order the compiler picked for its operands.
+            const float f = m[c][r];
+            out.push_back(std::isnan(f) ? 0x7fc00000u : std::bit_cast<uint32_t>(f));
+        }
     }
     return out;
 }

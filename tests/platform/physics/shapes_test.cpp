@@ -284,10 +284,53 @@ WorldShape GeneralPlacement(const Collider& collider, WorldShape local) {
     return shape;
 }
 
+// The box around a shape, worked out the general way: each axis's reach summed
+// over the shape's own axes.
+Bounds GeneralBounds(const WorldShape& shape) {
+    const glm::mat3& a = shape.axes;
+    glm::vec3 extent(0.0f);
+    if (shape.kind == ShapeKind::Sphere) {
+        extent = glm::vec3(shape.half.x);
+    } else if (shape.kind == ShapeKind::Box) {
+        for (int j = 0; j < 3; ++j) {
+            extent[j] = std::abs(a[0][j]) * shape.half.x + std::abs(a[1][j]) * shape.half.y +
+                        std::abs(a[2][j]) * shape.half.z;
+        }
+    } else {
+        const float cos30 = 0.866025403784f;
+        const glm::vec2 pointy[3] = {{0.0f, 1.0f}, {-cos30, 0.5f}, {-cos30, -0.5f}};
+        const glm::vec2 flat[3] = {{1.0f, 0.0f}, {0.5f, cos30}, {-0.5f, cos30}};
+        const glm::vec2* unit = shape.pointyTop ? pointy : flat;
+        for (int j = 0; j < 3; ++j) {
+            float ring = 0.0f;
+            for (int i = 0; i < 3; ++i) {
+                ring = std::max(ring, std::abs(a[0][j] * (unit[i].x * shape.half.x) +
+                                               a[2][j] * (unit[i].y * shape.half.z)));
+            }
+            extent[j] = std::abs(a[1][j]) * shape.half.y + ring;
+        }
+    }
+    return Bounds{shape.center - extent, shape.center + extent};
+}
+
+// The bits of a float, every NaN as one (which NaN an operation gives depends
+// on the order the compiler picked for its operands).
+uint32_t BitsOf(float f) {
+    return std::isnan(f) ? 0x7fc00000u : std::bit_cast<uint32_t>(f);
+}
+
+// The bits of every float of a box.
+std::vector<uint32_t> Bits(const Bounds& b) {
+    std::vector<uint32_t> out;
+    for (int i = 0; i < 3; ++i) out.push_back(BitsOf(b.min[i]));
+    for (int i = 0; i < 3; ++i) out.push_back(BitsOf(b.max[i]));
+    return out;
+}
+
 // The bits of every float of a shape, so that a zero's sign counts too.
 std::vector<uint32_t> Bits(const WorldShape& s) {
     std::vector<uint32_t> out;
-    auto add = [&out](float f) { out.push_back(std::bit_cast<uint32_t>(f)); };
+    auto add = [&out](float f) { out.push_back(BitsOf(f)); };
     for (int i = 0; i < 3; ++i) add(s.center[i]);
     for (int i = 0; i < 3; ++i) add(s.half[i]);
     for (int c = 0; c < 3; ++c) {
@@ -340,18 +383,23 @@ TEST(ColliderPlacement, AxisAlignedFramesArePlacedAsTheGeneralWayToTheBit) {
             box.size = {1.0f, 2.0f, 3.0f};
             auto& prism = object->AddComponent<HexPrismCollider>();
             prism.circumradius = 1.0f;
+            auto& flat = object->AddComponent<HexPrismCollider>();
+            flat.pointyTop = false;
+            flat.height = 0.3f;
             // Each collider with its shape in its own frame.
             const std::pair<const Collider*, WorldShape> colliders[] = {
                 {&sphere, Sphere(sphere.center, sphere.radius)},
                 {&box, Box(box.center, box.size * 0.5f)},
                 {&prism, Hex(prism.center, prism.pointyTop, 0.0f,
-                             {prism.circumradius, prism.height * 0.5f, prism.circumradius})}};
+                             {prism.circumradius, prism.height * 0.5f, prism.circumradius})},
+                {&flat, Hex(flat.center, false, 0.0f,
+                            {flat.circumradius, flat.height * 0.5f, flat.circumradius})}};
             for (const auto& [collider, local] : colliders) {
                 const WorldShape placed = collider->worldShape();
                 const WorldShape general = GeneralPlacement(*collider, local);
                 EXPECT_EQ(Bits(placed), Bits(general)) << c.name << " on " << object->name;
-                const Bounds a = ShapeBounds(placed), b = ShapeBounds(general);
-                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.name << " on " << object->name;
+                EXPECT_EQ(Bits(collider->bounds()), Bits(GeneralBounds(general)))
+                    << c.name << " on " << object->name;
             }
         }
     }
@@ -379,8 +427,9 @@ TEST(ColliderPlacement, AxisAlignedFramesArePlacedAsTheGeneralWayToTheBit) {
                                      Box(onChild.center, onChild.size * 0.5f)};
         const Collider* colliders[2] = {&onRoot, &onChild};
         for (int k = 0; k < 2; ++k) {
-            ASSERT_EQ(Bits(colliders[k]->worldShape()),
-                      Bits(GeneralPlacement(*colliders[k], local[k])))
+            const WorldShape general = GeneralPlacement(*colliders[k], local[k]);
+            ASSERT_EQ(Bits(colliders[k]->bounds()), Bits(GeneralBounds(general)));
+            ASSERT_EQ(Bits(colliders[k]->worldShape()), Bits(general))
                 << "scales " << root.transform().localScale().x << " "
                 << child.transform().localScale().x;
         }
