@@ -29,6 +29,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/broad_phase.h"
+#include "platform/physics/chunked_list.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/shapes.h"
@@ -151,7 +152,8 @@ private:
     Engine& engine_;
     int hook_ = 0;
     BroadPhase grid_;
-    std::vector<Proxy> proxies_;
+    // In blocks: a growing list moves no entry (an entry is some 200 bytes).
+    ChunkedList<Proxy> proxies_;
     // By proxy: kLive while it is in the physics, with kDirty while its
     // transform changed since its placement. Apart from the proxies, so that
     // marking a moved collider reads one byte of a short list.
