@@ -370,8 +370,11 @@ void BuildBoardPanel(SceneContext& context) {
 // A marker, not a thing on the land: it floats high over the area, where the
 // sun would throw its shadow onto other hexagons, a dark blot with no caster
 // beside it, so it casts none.
-GameObject& BuildArrow(Scene& scene) {
+GameObject& BuildArrow(Scene& scene, const Tuning& tuning) {
     GameObject& root = scene.CreateTemplate("ArrowAboveArea");
+    // Its top leans towards the menu's view, square to the line of sight, so
+    // that the arrow shows its whole length rather than the disc of its head.
+    root.transform().SetLocalEulerAngles(glm::vec3(90.0f - tuning.menuCameraEuler.x, 0.0f, 0.0f));
     const glm::vec4 color = MeshRenderer::FromSrgb(kAccent);
     GameObject& head = scene.CreateObject("head", &root.transform());
     head.transform().SetLocalScale(glm::vec3(1.3f));
@@ -406,7 +409,7 @@ void BuildBoard(SceneContext& context) {
     BuildLevels(context);
     BuildItemChains(context);
     BuildBoardPanel(context);
-    merge.arrowAboveAreaPrefab = &BuildArrow(context.scene);
+    merge.arrowAboveAreaPrefab = &BuildArrow(context.scene, tuning);
 }
 
 }  // namespace hex::content

@@ -9,7 +9,7 @@ namespace hex {
 namespace {
 // How high over the area's centre the arrow's head floats at the top of its bob,
 // and how far it sinks: low enough to stay below the area's name in the menu.
-constexpr float kArrowTop = 5.5f;
+constexpr float kArrowTop = 5.0f;
 constexpr float kArrowBob = 2.5f;
 }  // namespace
 

@@ -189,8 +189,8 @@ TEST(AreaArrow, BobsOverTheAreaCentreInTheMenuAndGoesAtPlay) {
         highest = std::max(highest, at.y);
         world.Step();
     }
-    EXPECT_NEAR(highest, centre.y + 5.5f, 0.3f);
-    EXPECT_NEAR(lowest, centre.y + 3.0f, 0.1f);
+    EXPECT_NEAR(highest, centre.y + 5.0f, 0.3f);
+    EXPECT_NEAR(lowest, centre.y + 2.5f, 0.1f);
 
     world.merge->StartMergeGame();
     EXPECT_FALSE(world.merge->_arrow);
