@@ -1,7 +1,8 @@
 #pragma once
 // What the browser build's C++ library (libc++ 13) lacks of C++20, filled in
 // so that the same sources build for the desktop and for the browser:
-// the coroutine names in std, and to_chars / from_chars for float and double.
+// the coroutine names in std, to_chars / from_chars for float and double, and
+// bit_cast.
 // On a library that has them this header only includes the standard headers.
 
 #include <charconv>
@@ -24,6 +25,7 @@ using std::experimental::suspend_never;
 #endif
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,14 @@ using std::experimental::suspend_never;
 #include <system_error>
 
 namespace std {
+
+// libc++ 13 has <bit> without bit_cast; the compiler's builtin is the same thing.
+template <typename To, typename From>
+constexpr To bit_cast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From), "bit_cast needs types of one size");
+    return __builtin_bit_cast(To, from);
+}
+
 namespace hex_compat {
 
 // The shortest "%.Ne" text that reads back as `value` (a float or a double).
