@@ -182,10 +182,17 @@ void BuildSettingsPanel(UiParts& parts) {
     Bind(close, ui, &UIController::OnClickCloseSettings);
     modal.gameObject().SetActive(false);
 
-    // The frame counter, over everything in the top left corner; hidden unless
-    // the setting is on, so it costs nothing then.
-    Text& fps = Label(scene, "fpsCounter", parts.overlay, kTopLeft, glm::vec2(110.0f, -22.0f),
-                      glm::vec2(200.0f, 40.0f), "", 28.0f, UiColor(kText), true);
+    // The frame counter, over everything in the top left corner, on a light
+    // backing that keeps it readable over the map; hidden unless the setting
+    // is on, so it costs nothing then.
+    RectTransform& backing = Place(scene, "fpsCounterBacking", parts.overlay, kTopLeft,
+                                   glm::vec2(104.0f, -21.0f), glm::vec2(176.0f, 38.0f));
+    AddImage(backing.gameObject(), sn::kRoundedRect, UiColor(kPanel, 0.85f), true).raycastTarget =
+        false;
+    ui.fpsCounterBacking = Ref<GameObject>(&backing.gameObject());
+    backing.gameObject().SetActive(false);
+    Text& fps = Label(scene, "fpsCounter", parts.overlay, kTopLeft, glm::vec2(128.0f, -21.0f),
+                      glm::vec2(200.0f, 36.0f), "", 28.0f, UiColor(kText), true);
     fps.alignment = TextAnchor::MiddleLeft;
     fps.raycastTarget = false;
     fps.gameObject().AddComponent<ShowFPS>().fpsText = Ref<Text>(&fps);

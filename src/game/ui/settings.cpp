@@ -77,7 +77,9 @@ void UIController::OnClickToggleFps() {
 }
 
 void UIController::ApplyFpsSetting() {
-    Show(fpsCounter, GamePreferences::IsFpsCounterOn(engine()));
+    const bool on = GamePreferences::IsFpsCounterOn(engine());
+    Show(fpsCounterBacking, on);
+    Show(fpsCounter, on);
 }
 
 void UIController::RefreshSettingsPanel() {

@@ -100,6 +100,7 @@ public:
     Ref<Text> vibrationToggleTxt;   // the same for vibration
     Ref<Text> fpsToggleTxt;         // the same for the frame counter
     Ref<GameObject> fpsCounter;  // the frame counter's label (its ShowFPS), off unless switched on
+    Ref<GameObject> fpsCounterBacking;  // the light backing under it, shown with it
 
     // Becomes the latest instance, lets the coin store refresh the coin label,
     // and applies the saved sound setting.

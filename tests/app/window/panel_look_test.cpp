@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"EndArea", WIN "wait 5\n", "areaTxtList[1]"},
         LabelCase{"EndNextElement", WIN "wait 5\n", "eolUnlockElementPanel/Caption"},
         LabelCase{"UnlockHint", WIN "wait 9\n", "UnlockNewElementPanel/Hint"},
+        LabelCase{"FrameCounter", "set-int fpsCounter 1\nreload\nframes 10\n", "fpsCounter"},
         LabelCase{"CardsTab", "frames 2\n", "commonPanelButtonList[2]/Caption"},
         LabelCase{"CardTitleGold", CARDS, "upgradeElementButtonList[0]/Title"},
         LabelCase{"CardLevelGold", CARDS, "upgradeElementButtonList[0]/levelTMPRO"},
