@@ -292,10 +292,16 @@ void Component::CancelInvoke(const std::string& name) {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Scene& scene, std::string objectName)
+GameObject::GameObject(Scene& scene, std::string&& objectName)
     : scene_(&scene),
       components_(SceneAllocator<ComponentPtr>(&scene.memory_)),
       name(std::move(objectName)) {
+    transform_.owner_ = this;
+    transform_.children_ = ChildList(SceneAllocator<GameObject*>(&scene.memory_));
+}
+
+GameObject::GameObject(Scene& scene, const std::string& objectName)
+    : scene_(&scene), components_(SceneAllocator<ComponentPtr>(&scene.memory_)), name(objectName) {
     transform_.owner_ = this;
     transform_.children_ = ChildList(SceneAllocator<GameObject*>(&scene.memory_));
 }

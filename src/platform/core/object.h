@@ -167,6 +167,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Scheduler;
     // Copies a component into the memory of the object it will join.
     using Cloner = Component* (*)(const Component&, GameObject& to);
 
@@ -199,6 +200,7 @@ constexpr bool kHasUpdate = !std::is_same_v<decltype(&T::Update), void (Componen
 class GameObject {
 public:
     static constexpr uint32_t kNoEntry = 0xffffffffu;
+    static constexpr uint8_t kSequencesUncounted = 0xff;
 
 private:
     // What the frame, the destroy and the release read of every object comes
@@ -214,6 +216,10 @@ private:
     bool inScene_ = false;
     bool persistent_ = false;
     bool destroying_ = false;
+    // Running sequences of this object's components (kSequencesUncounted: too
+    // many to count), so that deactivating the many objects without one does
+    // not look through the running ones.
+    uint8_t runningSequences_ = 0;
     // A copy's objects, components and lists lie in the bytes that follow its
     // root, side by side: how many (0: unknown), so that its destroy can ask for
     // them all at once.
@@ -272,7 +278,10 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
-    GameObject(Scene& scene, std::string name);
+    friend class Scheduler;
+    // The name is moved in, or copied straight into place (a copy's).
+    GameObject(Scene& scene, std::string&& name);
+    GameObject(Scene& scene, const std::string& name);
     Component& AttachComponent(ComponentPtr component, Component::Cloner cloner, bool updates);
     // Room for a component in the scene's memory.
     void* AllocateComponent(size_t size, size_t align);

@@ -55,11 +55,12 @@ Scene::~Scene() {
     Unload(true);
 }
 
-GameObject& Scene::NewObject(std::string name) {
+template <class Name>
+GameObject& Scene::NewObject(Name&& name) {
     void* memory = memory_.Allocate(sizeof(GameObject), alignof(GameObject));
     GameObject* object;
     try {
-        object = new (memory) GameObject(*this, std::move(name));
+        object = new (memory) GameObject(*this, std::forward<Name>(name));
     } catch (...) {
         SceneMemory::Release(memory);
         throw;
@@ -241,6 +242,13 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
                              const glm::vec3* position, const glm::quat* rotation) {
     CloneContext context;
     ListsLease lease(*this);
+    // Copies come in runs (a map's hexagons), each as large as the one before
+    // and laid after it: the memory of the next one is asked for now, to be
+    // written, so that it is at hand when that copy is made.
+    if (const char* fill = memory_.fillPoint()) {
+        for (size_t at = lastCopyBytes_; at < 2u * lastCopyBytes_; at += 64)
+            __builtin_prefetch(fill + at, 1);
+    }
     // 1. The objects, mirroring the original tree.
     auto& pairs = (*lease).pairs;
     auto& stack = (*lease).pairStack;
@@ -297,6 +305,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
     const char* end = memory_.fillPoint();
     if (end > start && end - start <= kMostCopyBytes)
         root.copyBytes_ = static_cast<uint16_t>(end - start);
+    lastCopyBytes_ = root.copyBytes_;
     // 4. Into the scene, placed, then awake.
     Attach(root, parent);
     if (placeInWorld) {

@@ -81,7 +81,8 @@ private:
     friend class Transform;
     friend class Component;
 
-    GameObject& NewObject(std::string name);
+    template <class Name>
+    GameObject& NewObject(Name&& name);
     GameObject& CloneTree(const GameObject& original, Transform* parent, bool keepWorld,
                           const glm::vec3* position, const glm::quat* rotation);
     void Attach(GameObject& object, Transform* parent);
@@ -113,6 +114,7 @@ private:
     size_t deadUpdaters_ = 0;  // per-frame components destroyed since the last pass
     std::vector<Component*> pendingStart_;
     size_t liveObjects_ = 0;
+    size_t lastCopyBytes_ = 0;  // the last copy's memory, see GameObject::copyBytes_
     uint64_t hierarchyVersion_ = 0;
     bool unloading_ = false;
     std::function<void(GameObject&)> transformListener_;

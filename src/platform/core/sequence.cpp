@@ -41,6 +41,21 @@ void Scheduler::Start(Component& owner, Sequence sequence) {
     r.handle = sequence.release();
     Arm(r);
     running_.push_back(std::move(r));
+    if (GameObject* object = owner.gameObject_) {
+        if (object->runningSequences_ != GameObject::kSequencesUncounted)
+            ++object->runningSequences_;
+    }
+}
+
+void Scheduler::Free(Running& r) {
+    r.handle.destroy();
+    r.handle = {};
+    // An owner released with its scene is counted no more.
+    const Component* owner = r.owner.even_if_destroyed();
+    if (GameObject* object = owner ? owner->gameObject_ : nullptr) {
+        if (object->runningSequences_ != GameObject::kSequencesUncounted)
+            --object->runningSequences_;
+    }
 }
 
 bool Scheduler::Due(const Running& r) const {
@@ -82,31 +97,27 @@ void Scheduler::RunSequences() {
         }
     }
     for (Running& r : running_) {
-        if (r.finished && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.finished && r.handle) Free(r);
     }
     std::erase_if(running_, [](const Running& r) { return !r.handle; });
 }
 
 void Scheduler::StopSequences(const Component& owner) {
-    if (running_.empty()) return;  // the usual case when a level's objects go
+    if (running_.empty()) return;
+    // The usual case when a level's objects go: none of theirs runs.
+    if (owner.gameObject_ && owner.gameObject_->runningSequences_ == 0) return;
     for (Running& r : running_) {
         if (r.owner.raw() == &owner) r.finished = true;
     }
     // Free the frames now, except the one being resumed (it is freed when it yields).
     for (Running& r : running_) {
-        if (r.finished && r.handle && r.handle != resuming_) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.finished && r.handle && r.handle != resuming_) Free(r);
     }
 }
 
 void Scheduler::Clear() {
     for (Running& r : running_) {
-        if (r.handle) r.handle.destroy();
+        if (r.handle) Free(r);
     }
     running_.clear();
     scheduled_.clear();

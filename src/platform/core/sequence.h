@@ -134,6 +134,8 @@ private:
     };
     bool Due(const Running& r) const;
     void Arm(Running& r);
+    // Frees a running sequence's frame, and its owner's object counts one less.
+    void Free(Running& r);
     bool OwnerRuns(const Running& r) const;
 
     const Time& time_;

@@ -143,6 +143,35 @@ TEST_F(SequenceTest, SequenceEndsWithItsOwnerButNotWhenOnlyItsComponentIsDisable
     }
 }
 
+TEST_F(SequenceTest, AnOwnerStopsOnlyItsOwnSequencesHoweverManyRanAndEnded) {
+    // Sequences that ended by themselves, or with another component of the same
+    // object, leave the owner's later ones to end with it; so do very many.
+    GameObject& object = engine.scene().CreateObject("object");
+    Host& first = object.AddComponent<Host>();
+    Host& second = object.AddComponent<Host>();
+    Host& elsewhere = MakeHost("elsewhere");
+    int shortMarks = 0, longMarks = 0, otherMarks = 0;
+    for (int i = 0; i < 3; ++i) first.StartCoroutine(WaitThenMark(NextFrame(), &shortMarks));
+    Run(2);
+    ASSERT_EQ(shortMarks, 3);
+    elsewhere.StartCoroutine(WaitThenMark(WaitSeconds(1.0), &otherMarks));
+    for (int i = 0; i < 256; ++i) first.StartCoroutine(WaitThenMark(WaitSeconds(1.0), &longMarks));
+    EXPECT_EQ(engine.scheduler().runningSequences(), 257u);
+    engine.scene().DestroyComponent(first);
+    EXPECT_EQ(engine.scheduler().runningSequences(), 1u);
+    second.StartCoroutine(WaitThenMark(WaitSeconds(1.0), &longMarks));
+    EXPECT_EQ(engine.scheduler().runningSequences(), 2u);
+    GameObject& other = engine.scene().CreateObject("other");
+    other.AddComponent<Host>();
+    engine.scene().Destroy(other);  // runs none: the others keep theirs
+    EXPECT_EQ(engine.scheduler().runningSequences(), 2u);
+    object.SetActive(false);
+    EXPECT_EQ(engine.scheduler().runningSequences(), 1u);
+    Run(40);
+    EXPECT_EQ(longMarks, 0);
+    EXPECT_EQ(otherMarks, 1);
+}
+
 TEST_F(SequenceTest, ScheduledCallRunsOnceWhenDueAndReportsItselfUntilThen) {
     Host& host = MakeHost();
     int calls = 0;
