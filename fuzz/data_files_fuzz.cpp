@@ -280,7 +280,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckRefusal(copy, error);
     }
 
-    if (!edit) WriteWholeFile(path, copy.originals[which]);
+    if (edit) {
+        // Now and then, that the undone edits left the shipped document whole
+        // (a document left edited would make every later input test less).
+        static unsigned undone = 0;
+        edits.reset();
+        if (undone++ % 256 == 0) {
+            Check(copy.documents[which] == copy.parsed.at(path),
+                  "the edits of an input were not undone in " + copy.files[which]);
+        }
+    } else {
+        WriteWholeFile(path, copy.originals[which]);
+    }
     hex::Log::Clear();
     return 0;
 }
