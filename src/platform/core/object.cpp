@@ -83,44 +83,41 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     SetLocalRotation(EulerToQuat(degrees));
 }
 
-const glm::mat4& Transform::localToWorld() const {
-    if (worldDirty_) {
-        // Translation times rotation times scale, written out: the rotation's
-        // columns scaled, and the position as the last column.
-        glm::vec3 c0, c1, c2;
-        const glm::vec3& s = localScale_;
-        if (IsUnturned(localRotation_)) {
-            // The rotation's matrix is the identity to the bit (ones, and zeros
-            // of plus sign): the same columns without working it out.
-            c0 = glm::vec3(1.0f * s.x, 0.0f * s.x, 0.0f * s.x);
-            c1 = glm::vec3(0.0f * s.y, 1.0f * s.y, 0.0f * s.y);
-            c2 = glm::vec3(0.0f * s.z, 0.0f * s.z, 1.0f * s.z);
-        } else {
-            const glm::mat3 r = glm::mat3_cast(localRotation_);
-            c0 = r[0] * s.x;
-            c1 = r[1] * s.y;
-            c2 = r[2] * s.z;
-        }
-        if (parent_) {
-            // The parent's matrix times the local one, with the local last row
-            // (0, 0, 0, 1) folded in: the full product's sums in its order (a
-            // zero term kept for the sign of a zero), so the same to the bit.
-            const glm::mat4& p = parent_->transform_.localToWorld();
-            const glm::vec4 p3zero = p[3] * 0.0f;
-            world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z + p3zero;
-            world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z + p3zero;
-            world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z + p3zero;
-            world_[3] =
-                p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
-        } else {
-            world_[0] = glm::vec4(c0, 0.0f);
-            world_[1] = glm::vec4(c1, 0.0f);
-            world_[2] = glm::vec4(c2, 0.0f);
-            world_[3] = glm::vec4(localPosition_, 1.0f);
-        }
-        worldDirty_ = false;
+void Transform::ComposeWorld() const {
+    // Translation times rotation times scale, written out: the rotation's
+    // columns scaled, and the position as the last column.
+    glm::vec3 c0, c1, c2;
+    const glm::vec3& s = localScale_;
+    if (IsUnturned(localRotation_)) {
+        // The rotation's matrix is the identity to the bit (ones, and zeros
+        // of plus sign): the same columns without working it out.
+        c0 = glm::vec3(1.0f * s.x, 0.0f * s.x, 0.0f * s.x);
+        c1 = glm::vec3(0.0f * s.y, 1.0f * s.y, 0.0f * s.y);
+        c2 = glm::vec3(0.0f * s.z, 0.0f * s.z, 1.0f * s.z);
+    } else {
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        c0 = r[0] * s.x;
+        c1 = r[1] * s.y;
+        c2 = r[2] * s.z;
     }
-    return world_;
+    if (parent_) {
+        // The parent's matrix times the local one, with the local last row
+        // (0, 0, 0, 1) folded in: the full product's sums in its order (a
+        // zero term kept for the sign of a zero), so the same to the bit.
+        const glm::mat4& p = parent_->transform_.localToWorld();
+        const glm::vec4 p3zero = p[3] * 0.0f;
+        world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z + p3zero;
+        world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z + p3zero;
+        world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z + p3zero;
+        world_[3] =
+            p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+    } else {
+        world_[0] = glm::vec4(c0, 0.0f);
+        world_[1] = glm::vec4(c1, 0.0f);
+        world_[2] = glm::vec4(c2, 0.0f);
+        world_[3] = glm::vec4(localPosition_, 1.0f);
+    }
+    worldDirty_ = false;
 }
 
 glm::vec3 Transform::position() const {

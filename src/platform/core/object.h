@@ -75,7 +75,10 @@ public:
     // Rotates about the object's own axes by Euler angles in degrees.
     void Rotate(const glm::vec3& eulerDegrees);
 
-    const glm::mat4& localToWorld() const;
+    const glm::mat4& localToWorld() const {
+        if (worldDirty_) ComposeWorld();
+        return world_;
+    }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -93,6 +96,8 @@ private:
     friend class GameObject;
     friend class Scene;
     void MarkWorldDirty();
+    // Works out the world matrix from the parent's and the local values.
+    void ComposeWorld() const;
     void RemoveChildLater(GameObject* child);
     void CompactChildren() const;
 
