@@ -63,7 +63,8 @@ void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
         }
         (*axes)[0] = x;  // column by column: a whole-matrix copy is a slow block move here
         (*axes)[1] = y;
-        (*axes)[2] = glm::cross(x, y);
+        // glm::cross's sums, written here so that they stay in registers.
+        (*axes)[2] = glm::vec3(x.y * y.z - y.y * x.z, x.z * y.x - y.z * x.x, x.x * y.y - y.x * x.y);
         return;
     }
     *scale = glm::vec3(glm::length(c0), glm::length(c1), glm::length(c2));
