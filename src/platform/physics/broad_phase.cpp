@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace hex {
 
@@ -91,13 +92,27 @@ void BroadPhase::CountBodied(uint32_t id, int delta) {
 }
 
 uint32_t BroadPhase::FindOrAddCell(int x, int z) {
-    // At most half the slots in use keeps probes short.
-    if (2 * (occupied_ + 1) > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    // At most half the slots taken (freed ones count) keeps probes short; a new
+    // table is at most a quarter full, so that rebuilding it is rare.
+    if (2 * (occupied_ + freedSlots_ + 1) > slots_.size()) {
+        size_t slotCount = std::max<size_t>(64, slots_.size());
+        while (4 * (occupied_ + 1) > slotCount) slotCount *= 2;
+        Rehash(slotCount);
+    }
     const size_t mask = slots_.size() - 1;
     size_t s = Home(x, z);
+    size_t freed = SIZE_MAX;
     for (; slots_[s] != kNoCell; s = (s + 1) & mask) {
         const uint32_t c = slots_[s];
+        if (c == kFreedSlot) {
+            if (freed == SIZE_MAX) freed = s;
+            continue;
+        }
         if (cells_[c].x == x && cells_[c].z == z) return c;
+    }
+    if (freed != SIZE_MAX) {
+        s = freed;
+        --freedSlots_;
     }
     uint32_t c;
     if (!freeCells_.empty()) {
@@ -109,6 +124,7 @@ uint32_t BroadPhase::FindOrAddCell(int x, int z) {
     }
     cells_[c].x = x;
     cells_[c].z = z;
+    cells_[c].slot = static_cast<uint32_t>(s);
     slots_[s] = c;
     ++occupied_;
     return c;
@@ -116,22 +132,8 @@ uint32_t BroadPhase::FindOrAddCell(int x, int z) {
 
 void BroadPhase::FreeCell(uint32_t c) {
     GridCell& cell = cells_[c];
-    const size_t mask = slots_.size() - 1;
-    size_t s = Home(cell.x, cell.z);
-    while (slots_[s] != c) s = (s + 1) & mask;
-    // Linear probing without markers of removal: the slots after the freed one
-    // move back when their home allows it, so that every probe still finds them.
-    for (size_t next = (s + 1) & mask; slots_[next] != kNoCell; next = (next + 1) & mask) {
-        const GridCell& moved = cells_[slots_[next]];
-        const size_t home = Home(moved.x, moved.z);
-        // It may fill the gap unless its home lies after the gap, up to `next`.
-        const bool homeBetween =
-            s <= next ? (home > s && home <= next) : (home > s || home <= next);
-        if (homeBetween) continue;
-        slots_[s] = slots_[next];
-        s = next;
-    }
-    slots_[s] = kNoCell;
+    slots_[cell.slot] = kFreedSlot;
+    ++freedSlots_;
     cell.heap.reset();
     cell.capacity = kInlineIds;
     cell.bodied = 0;
@@ -141,6 +143,7 @@ void BroadPhase::FreeCell(uint32_t c) {
 
 void BroadPhase::Rehash(size_t slotCount) {
     slots_.assign(slotCount, kNoCell);
+    freedSlots_ = 0;
     slotShift_ = 64;
     for (size_t n = slotCount; n > 1; n >>= 1) --slotShift_;
     const size_t mask = slotCount - 1;
@@ -149,6 +152,7 @@ void BroadPhase::Rehash(size_t slotCount) {
         size_t s = Home(cells_[c].x, cells_[c].z);
         while (slots_[s] != kNoCell) s = (s + 1) & mask;
         slots_[s] = c;
+        cells_[c].slot = static_cast<uint32_t>(s);
     }
 }
 

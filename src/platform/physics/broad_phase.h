@@ -2,7 +2,8 @@
 // The broad phase: a uniform grid of square cells over the ground plane (x, z),
 // hashed so that only occupied cells cost memory. The cells live in one flat
 // table (open addressing over a pool of fixed records that hold their first
-// items in place), so finding a cell is a probe and no cell is a heap block. An item sits in every
+// items in place), so finding a cell is a probe, no cell is a heap block, and a
+// cell that empties leaves a mark in its slot instead of a search. An item sits in every
 // cell its box covers; an unmoving item stays where it is, a moving one is re-binned only when its
 // box crosses into other cells. A query costs what is near its box, and a ray walks the cells it
 // crosses, nearest first, and stops once no later cell can hold a nearer hit. So the cost of a
@@ -88,12 +89,14 @@ private:
         uint32_t count = 0;
         uint32_t bodied = 0;
         uint32_t capacity = kInlineIds;
+        uint32_t slot = 0;  // its place in slots_ while it has items
         std::unique_ptr<uint32_t[]> heap;
         uint32_t local[kInlineIds] = {};
         uint32_t* ids() { return heap ? heap.get() : local; }
         const uint32_t* ids() const { return heap ? heap.get() : local; }
     };
     static constexpr uint32_t kNoCell = ~0u;
+    static constexpr uint32_t kFreedSlot = ~0u - 1;  // a slot whose cell emptied
     static constexpr int kLinkedCells = 4;
     struct Item {
         Bounds bounds;
@@ -134,7 +137,8 @@ private:
         const size_t mask = slots_.size() - 1;
         for (size_t s = Home(x, z);; s = (s + 1) & mask) {
             const uint32_t c = slots_[s];
-            if (c == kNoCell || (cells_[c].x == x && cells_[c].z == z)) return c;
+            if (c == kNoCell) return c;
+            if (c != kFreedSlot && cells_[c].x == x && cells_[c].z == z) return c;
         }
     }
     // The cell (x, z), made when it is empty.
@@ -178,10 +182,13 @@ private:
     std::vector<CellLinks> links_;     // beside items_, by id
     std::vector<GridCell> cells_;      // every cell record, occupied or free
     std::vector<uint32_t> freeCells_;  // records of cells_ with no items
-    std::vector<uint32_t> slots_;      // the table: places in cells_, kNoCell for none
-    int slotShift_ = 58;               // 64 less the bits of a slot's place
-    size_t occupied_ = 0;              // cells with items
-    std::vector<uint32_t> wide_;       // scratch of a query wider than the occupied grid
+    // The table: places in cells_, kNoCell for none, kFreedSlot for a slot
+    // that a probe passes over and an added cell may take.
+    std::vector<uint32_t> slots_;
+    size_t freedSlots_ = 0;
+    int slotShift_ = 58;          // 64 less the bits of a slot's place
+    size_t occupied_ = 0;         // cells with items
+    std::vector<uint32_t> wide_;  // scratch of a query wider than the occupied grid
     std::vector<uint32_t> oversized_;
     std::vector<uint32_t> bodied_;  // every present bodied item, in no fixed order
     uint32_t stamp_ = 0;

@@ -193,5 +193,41 @@ TEST(BroadPhase, QueriesVisitCellByCellWhateverTheirWidth) {
     }
 }
 
+// Small items that keep jumping over a wide field empty cells and fill others
+// many times over, so that the table of cells fills with emptied slots and is
+// rebuilt again and again; every item must stay findable where it is.
+TEST(BroadPhase, CellsThatEmptyAndFillAgainStayFindable) {
+    BroadPhase grid(1.0f);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+    std::vector<glm::vec3> at(60);
+    auto box = [](const glm::vec3& p) { return Bounds{p - glm::vec3(0.2f), p + glm::vec3(0.2f)}; };
+    for (uint32_t id = 0; id < at.size(); ++id) {
+        at[id] = {place(random), 0.0f, place(random)};
+        grid.Insert(id, box(at[id]));
+    }
+    for (int round = 0; round < 400; ++round) {
+        for (uint32_t id = round % 3; id < at.size(); id += 3) {
+            at[id] = {place(random), 0.0f, place(random)};
+            if (round % 7 == 0) {
+                grid.Remove(id);
+                grid.Insert(id, box(at[id]));
+            } else {
+                grid.Update(id, box(at[id]));
+            }
+        }
+        for (uint32_t id = 0; id < at.size(); ++id) {
+            std::vector<uint32_t> found;
+            grid.Query(box(at[id]), [&](uint32_t item) { found.push_back(item); });
+            ASSERT_NE(std::find(found.begin(), found.end(), id), found.end())
+                << "round " << round << " lost " << id;
+        }
+        // An empty spot finds nothing.
+        int hits = 0;
+        grid.Query(Bounds{{100, -1, 100}, {101, 1, 101}}, [&](uint32_t) { ++hits; });
+        ASSERT_EQ(hits, 0);
+    }
+}
+
 }  // namespace
 }  // namespace hex
