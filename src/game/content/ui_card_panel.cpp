@@ -180,6 +180,12 @@ void BuildCardPanel(UiParts& parts) {
         const glm::vec2 at((column - 1) * kColumnStep, kGridTop - rowStep * (row + 0.5f));
         BuildCard(parts, panel.transform(), parts.data.elements[i], i, at, cardSize);
     }
+    // Over the cards and under the confirmation: the cards do nothing while it is open.
+    RectTransform& veil = Fill(scene, "confirmUpgradeVeil", panel.transform());
+    AddImage(veil.gameObject(), sn::kRoundedRect, UiColor(kText, 0.35f), true).raycastTarget =
+        false;
+    parts.ui.confirmUpgradeVeil = Ref<GameObject>(&veil.gameObject());
+    veil.gameObject().SetActive(false);
     BuildConfirmPanel(parts, panel.transform());
     panel.SetActive(false);
 }

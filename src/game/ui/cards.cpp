@@ -172,6 +172,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
 
     if (!isOpen) {
         SetInteractable(exitConfirmUpgradePanelButton, false);
+        Show(confirmUpgradeVeil, false);
         if (!withAnim) {
             _canPressConfirm = false;
             Show(panel, false);
@@ -233,6 +234,7 @@ void UIController::ToggleConfirmUpgradePanel(bool isOpen, bool withAnim) {
             merge->ToggleMergeTutorialHand(false);
         }
     }
+    Show(confirmUpgradeVeil, true);
     Show(panel, true);
     if (!withAnim || !panel) return;
     _canPressUpgradeCard = false;

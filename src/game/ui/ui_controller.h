@@ -76,6 +76,7 @@ public:
     std::vector<Ref<UpgradeElementButton>> upgradeElementButtonList;  // the cards
     Ref<Text> elementTitleTMRPO;                // the confirmation panel's element title
     Ref<RectTransform> confirmUpgradePanel;     // slides up from below the screen
+    Ref<GameObject> confirmUpgradeVeil;         // dims the cards while the panel is open
     Ref<Text> confirmUpgradeLevelTmpro;         // "LEVEL N", or "MAX"
     Ref<Image> confirmUpgradeImage;             // the element's picture at its level
     Ref<Button> confirmUpgradeButton;           // shown when the coins reach the price

@@ -131,41 +131,114 @@ struct LabelCase {
     "item:1:0:2\nwait 0.5\ndrag item:1:1 item:1:1:2\nwait 0.5\ndrag item:1:2 hex:27 "           \
     "0.6\nwait 0.5\ntap ui:OnClickConfirmChangeLand\n"
 
+// The game in a window of the README's pictures' size on the shipped data.
+class ShippedWindow {
+public:
+    ShippedWindow()
+        : dir_(fs::temp_directory_path() / ("hexland-panel-look-" + std::to_string(::getpid()))) {
+        test::UseOffscreenVideo();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    }
+    ~ShippedWindow() { fs::remove_all(dir_); }
+
+    bool Start(std::string* error) {
+        Options options;
+        options.seed = 3;
+        options.seedGiven = true;
+        options.savePath = (dir_ / "save.db").string();
+        options.dataDir = HEXLAND_SOURCE_DIR "/data";
+        options.windowGiven = true;  // 540 x 960
+        return game.Start(options, error);
+    }
+    // Runs script lines in the window, as --script does; 0 when they all pass.
+    int Run(const std::string& script, std::string* error) {
+        std::ostringstream out, err;
+        const int status =
+            RunScript(game.host(), script, out, err, nullptr, [this] { game.FixedFrame(); });
+        *error = err.str();
+        return status;
+    }
+    const GameObject* Find(const std::string& path) {
+        return FindPath(game.host().engine().scene(), path);
+    }
+
+    WindowGame game;
+
+private:
+    fs::path dir_;
+};
+
+// The mean luminance of the drawn pixels over the middle of an element's rectangle.
+double MeanLuminance(WindowGame& game, const GameObject& object) {
+    game.Draw();
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(game.renderer().ReadPixels(&rgba));
+    const int w = game.renderer().lastWidth(), h = game.renderer().lastHeight();
+    const RectTransform& rect = *object.GetComponent<RectTransform>();
+    const Input& input = game.host().engine().Get<Input>();
+    const glm::vec2 screen(static_cast<float>(input.screenWidth()),
+                           static_cast<float>(input.screenHeight()));
+    const glm::vec2 centre = RectTransformUtility::ElementScreenCenter(rect) / screen;
+    double sum = 0.0;
+    int count = 0;
+    for (int dy = -10; dy <= 10; ++dy) {
+        for (int dx = -10; dx <= 10; ++dx) {
+            const int x = std::clamp(static_cast<int>(centre.x * w) + dx, 0, w - 1);
+            const int y = std::clamp(static_cast<int>((1.0f - centre.y) * h) + dy, 0, h - 1);
+            sum += Luminance(rgba.data() + (static_cast<size_t>(y) * w + x) * 4);
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
 class SmallWords : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(SmallWords, StandOutFromTheirFace) {
     const LabelCase& c = GetParam();
-    test::UseOffscreenVideo();
-    const fs::path dir =
-        fs::temp_directory_path() / ("hexland-panel-look-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    Options options;
-    options.seed = 3;
-    options.seedGiven = true;
-    options.savePath = (dir / "save.db").string();
-    options.dataDir = HEXLAND_SOURCE_DIR "/data";
-    options.windowGiven = true;  // the size of the README's pictures, 540 x 960
-    WindowGame game;
+    ShippedWindow window;
     std::string error;
-    ASSERT_TRUE(game.Start(options, &error)) << error;
-    std::ostringstream out, err;
-    ASSERT_EQ(RunScript(game.host(), c.script, out, err, nullptr, [&] { game.FixedFrame(); }), 0)
-        << err.str();
-    const GameObject* label = FindPath(game.host().engine().scene(), c.label);
+    ASSERT_TRUE(window.Start(&error)) << error;
+    ASSERT_EQ(window.Run(c.script, &error), 0) << error;
+    const GameObject* label = window.Find(c.label);
     ASSERT_NE(label, nullptr) << c.label;
     ASSERT_TRUE(label->activeInHierarchy()) << c.label;
     const Text* text = label->GetComponent<Text>();
     ASSERT_NE(text, nullptr);
     EXPECT_GE(text->fontSize, 28.0f) << "words smaller than the least size of the screen's text";
-    const Contrast contrast = MeasureLabel(game, *label);
+    const Contrast contrast = MeasureLabel(window.game, *label);
     // Bold words of 40 reference pixels and more read at a lower contrast than smaller ones.
     const double least = text->bold && text->fontSize >= 40.0f ? 3.0 : 4.5;
     EXPECT_GE(contrast.ratio, least)
         << "\"" << text->text << "\" is too faint: " << contrast.ratio << ":1";
     EXPECT_GT(contrast.inkRows, 0) << "\"" << text->text << "\" is drawn";
-    fs::remove_all(dir);
+}
+
+// While an upgrade's confirmation is open the cards it leaves in view are
+// dimmed (they do nothing then), and they are bright again once it closes.
+TEST(UpgradeConfirmation, DimsTheCardsBehindItWhileOpen) {
+    ShippedWindow window;
+    std::string error;
+    ASSERT_TRUE(window.Start(&error)) << error;
+    ASSERT_EQ(window.Run(CARDS, &error), 0) << error;
+    const GameObject* card = window.Find("upgradeElementButtonList[2]");  // above the panel
+    ASSERT_NE(card, nullptr);
+    const double before = MeanLuminance(window.game, *card);
+    ASSERT_EQ(window.Run("tap ui:upgradeElementButtonList[2]\nwait 1\n"
+                         "expect visible contains confirmUpgradePanel\n",
+                         &error),
+              0)
+        << error;
+    const double open = MeanLuminance(window.game, *card);
+    EXPECT_LT(open, before * 0.8) << "the cards stay as bright as before";
+    ASSERT_EQ(window.Run("tap ui:exitConfirmUpgradePanelButton\nwait 1\n"
+                         "expect visible !contains confirmUpgradePanel\n",
+                         &error),
+              0)
+        << error;
+    EXPECT_NEAR(MeanLuminance(window.game, *card), before, before * 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(
