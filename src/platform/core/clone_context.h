@@ -23,6 +23,8 @@ public:
     // The copy's liveness record, asked for only when a reference is pointed at it.
     using LifeOf = const std::shared_ptr<ObjectLife>& (*)(const void* copy);
     void Map(const void* original, void* copy, LifeOf lifeOf);
+    // True when a reference was copied that may need to be pointed into the copy.
+    bool tracking() const { return !tracked_.empty(); }
     // Rewrites the remembered references and stops remembering.
     void Fixup();
 

@@ -264,9 +264,6 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->transform_.localRotation_ = from->transform_.localRotation_;
         to->transform_.localScale_ = from->transform_.localScale_;
         to->transform_.watched_ = false;
-        context.Map(from, to, [](const void* copy) -> const std::shared_ptr<ObjectLife>& {
-            return static_cast<const GameObject*>(copy)->life();
-        });
         pairs.push_back({from, to});
         to->transform_.children_.reserve(from->transform_.children().size());
         // At least the first block that AttachComponent would make, so that a
@@ -292,14 +289,27 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
             copy->alive_ = true;
             copy->cloner_ = c->cloner_;
             copy->updates_ = c->updates_;
-            context.Map(c.get(), copy.get(),
-                        [](const void* made) -> const std::shared_ptr<ObjectLife>& {
-                            return static_cast<const Component*>(made)->life();
-                        });
             to->components_.push_back(std::move(copy));
         }
     }
-    // 3. References into the original tree now point into the copy.
+    // 3. References into the original tree now point into the copy. Only a
+    // copy that copied references (few do) maps the original's objects and
+    // components to their copies, in the order they were copied.
+    if (context.tracking()) {
+        for (auto [from, to] : pairs) {
+            context.Map(from, to, [](const void* copy) -> const std::shared_ptr<ObjectLife>& {
+                return static_cast<const GameObject*>(copy)->life();
+            });
+            size_t made = 0;
+            for (const auto& c : from->components_) {
+                if (!c->alive() || !c->cloner_) continue;
+                context.Map(c.get(), to->components_[made++].get(),
+                            [](const void* copy) -> const std::shared_ptr<ObjectLife>& {
+                                return static_cast<const Component*>(copy)->life();
+                            });
+            }
+        }
+    }
     context.Fixup();
     const char* start = reinterpret_cast<const char*>(&root);
     const char* end = memory_.fillPoint();
