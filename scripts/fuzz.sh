@@ -81,7 +81,13 @@ for name in "${targets[@]}"; do
   before=$(find "$work/artifacts" -type f | wc -l)
   [ -z "$stopped" ] || { summary+=("$name: not run (stopped by $stopped)"); continue; }
   echo "== $name: $seconds s, $jobs job(s) (log: $log)"
-  setsid "$build/fuzz/${name}_fuzz" "${options[@]}" "${seeds[@]}" >"$log" 2>&1 &
+  # The target's scratch folders go in one of this run's own, removed after
+  # it: a fuzzer stopped by a signal leaves its own behind.
+  root=${HEXLAND_FUZZ_TMPDIR:-}
+  [ -n "$root" ] || { [ -w /dev/shm ] && root=/dev/shm; } || root=${TMPDIR:-/tmp}
+  scratch=$(mktemp -d "$root/hexland-fuzz-run-XXXXXX")
+  HEXLAND_FUZZ_TMPDIR=$scratch setsid "$build/fuzz/${name}_fuzz" "${options[@]}" "${seeds[@]}" \
+    >"$log" 2>&1 &
   fuzzer=$!
   # A stop that came before the fuzzer had a session of its own.
   [ -z "$stopped" ] || kill -TERM -- "-$fuzzer" 2>/dev/null || kill -TERM "$fuzzer" 2>/dev/null || true
@@ -100,6 +106,7 @@ for name in "${targets[@]}"; do
     break
   done
   fuzzer=""
+  rm -rf "$scratch"
   # The last progress line of fork mode:
   # "#RUNS: cov: C ft: F corp: N exec/s: E oom/timeout/crash: O/T/C time: Ss ...".
   last=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 || true)

@@ -4,7 +4,8 @@
 # killed by one), at the time limit after a worker crashed, or not at all. An
 # interrupted run reports its executions and is no fault; a crash and a
 # target that cannot run are. SIGTERM to the script stops the running target
-# with its workers and skips the rest.
+# with its workers and skips the rest, and the scratch folders the target left
+# are removed.
 #   fuzz_sh_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source=$1
@@ -52,7 +53,8 @@ case $FAKE_FUZZ in
     trap 'echo "==1== libFuzzer: run interrupted; exiting"; exit 72' TERM
     # A worker of its own, as -fork has.
     sleep 60 &
-    echo "$$ $!" > "$FAKE_PID"
+    mkdir "$HEXLAND_FUZZ_TMPDIR/hexland-fuzz-data-left"
+    echo "$$ $! $HEXLAND_FUZZ_TMPDIR" > "$FAKE_PID"
     wait
     exit 0 ;;
 esac
@@ -96,7 +98,7 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -s "$FAKE_PID" ] || { kill "$script"; cat "$work/stopped.out" >&2; fail "the stand-in did not start"; }
-read -r fake worker < "$FAKE_PID"
+read -r fake worker scratch < "$FAKE_PID"
 kill -TERM "$script"
 status=0
 wait "$script" || status=$?
@@ -114,4 +116,5 @@ for pid in "$fake" "$worker"; do
   done
   ! kill -0 "$pid" 2>/dev/null || fail "stopped: process $pid of the target still runs"
 done
+[ ! -e "$scratch" ] || fail "stopped: the target's scratch folder $scratch is left"
 echo "fuzz_sh_test: ok"
