@@ -22,13 +22,14 @@ void BroadPhase::SetCellSize(float size) {
 void BroadPhase::NextStamp() {
     if (++stamp_ == 0) {
         // After four billion queries the stamps wrap: forget them all once.
-        for (Item& item : items_) item.stamp = 0;
+        for (ItemBox& box : boxes_) box.stamp = 0;
         stamp_ = 1;
     }
 }
 
 void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bool bodied) {
     if (id >= items_.size()) {
+        boxes_.resize(id + 1);
         items_.resize(id + 1);
         links_.resize(id + 1);
     }
@@ -37,10 +38,9 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
         SetTags(id, layerBit, bodied);
         return;
     }
+    boxes_[id] = ItemBox{bounds, 0, layerBit};
     items_[id] = Item{};
-    items_[id].bounds = bounds;
     items_[id].present = true;
-    items_[id].layerBit = layerBit;
     items_[id].bodied = bodied;
     ++count_;
     if (bodied) AddBodied(id);
@@ -50,7 +50,7 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
 void BroadPhase::SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
     if (!Contains(id)) return;
     Item& item = items_[id];
-    item.layerBit = layerBit;
+    boxes_[id].layerBit = layerBit;
     if (item.bodied == bodied) return;
     CountBodied(id, bodied ? 1 : -1);
     item.bodied = bodied;
@@ -186,7 +186,7 @@ void BroadPhase::CellRange(int cell, float* lo, float* hi) const {
 void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
     if (!Contains(id)) return;
     Item& item = items_[id];
-    item.bounds = bounds;
+    boxes_[id].bounds = bounds;
     const float* r = item.stay;
     bool same = item.stayKnown && bounds.min.x >= r[0] && bounds.min.x <= r[1] &&
                 bounds.max.x >= r[2] && bounds.max.x <= r[3] && bounds.min.z >= r[4] &&
@@ -222,7 +222,7 @@ void BroadPhase::Remove(uint32_t id) {
 
 void BroadPhase::Bin(uint32_t id) {
     Item& item = items_[id];
-    const Bounds& b = item.bounds;
+    const Bounds& b = boxes_[id].bounds;
     if (hasExtent_) {
         extent_.min = glm::min(extent_.min, b.min);
         extent_.max = glm::max(extent_.max, b.max);

@@ -40,10 +40,13 @@ public:
     void Update(uint32_t id, const Bounds& bounds);
     void Remove(uint32_t id);
     bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
-    const Bounds& bounds(uint32_t id) const { return items_[id].bounds; }
+    const Bounds& bounds(uint32_t id) const { return boxes_[id].bounds; }
     // Asks for the item's memory ahead of an Update (see platform/core/prefetch.h).
     void Prefetch(uint32_t id) const {
-        if (id < items_.size()) hex::Prefetch(&items_[id]);
+        if (id < items_.size()) {
+            hex::Prefetch(&items_[id]);
+            hex::Prefetch(&boxes_[id]);
+        }
     }
     size_t size() const { return count_; }
 
@@ -62,7 +65,7 @@ public:
     // touching its box is never missed by rounding).
     bool RayMayHit(uint32_t id, uint32_t layerMask, const glm::vec3& origin,
                    const glm::vec3& direction, float maxDistance) const {
-        const Item& item = items_[id];
+        const ItemBox& item = boxes_[id];
         if ((item.layerBit & layerMask) == 0) return false;
         const glm::vec3 pad = (item.bounds.max - item.bounds.min) * 1e-4f + glm::vec3(1e-4f);
         const Bounds box{item.bounds.min - pad, item.bounds.max + pad};
@@ -98,12 +101,17 @@ private:
     static constexpr uint32_t kNoCell = ~0u;
     static constexpr uint32_t kFreedSlot = ~0u - 1;  // a slot whose cell emptied
     static constexpr int kLinkedCells = 4;
-    struct Item {
+    // What queries and rays read of an item, a quarter of a cache line: its box,
+    // the query that last met it and the bit of its layer.
+    struct alignas(32) ItemBox {
         Bounds bounds;
-        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // covered cells, inclusive
         uint32_t stamp = 0;
         uint32_t layerBit = ~0u;
-        uint32_t bodiedSlot = 0;  // place in bodied_ while bodied
+    };
+    // The rest of an item, which moving it in the grid reads.
+    struct Item {
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // covered cells, inclusive
+        uint32_t bodiedSlot = 0;               // place in bodied_ while bodied
         // Values of min.x, max.x, min.z and max.z that are sure to stay in the
         // cells x0, x1, z0 and z1 (each as lo, hi), so that a small move is
         // known to stay in its cells without a division; found at the first
@@ -163,8 +171,8 @@ private:
     // Adds `delta` to the bodied count of every cell the item sits in.
     void CountBodied(uint32_t id, int delta);
     bool Fresh(uint32_t id) {
-        if (items_[id].stamp == stamp_) return false;
-        items_[id].stamp = stamp_;
+        if (boxes_[id].stamp == stamp_) return false;
+        boxes_[id].stamp = stamp_;
         return true;
     }
     void NextStamp();
@@ -178,7 +186,8 @@ private:
                           float* t0, float* t1);
 
     float cellSize_;
-    std::vector<Item> items_;
+    std::vector<ItemBox> boxes_;       // by id
+    std::vector<Item> items_;          // beside boxes_, by id
     std::vector<CellLinks> links_;     // beside items_, by id
     std::vector<GridCell> cells_;      // every cell record, occupied or free
     std::vector<uint32_t> freeCells_;  // records of cells_ with no items
@@ -214,8 +223,7 @@ template <class Visit>
 void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
     NextStamp();
     auto visitIfTouching = [&](uint32_t id) {
-        const Item& item = items_[id];
-        if ((item.bodied || !bodiedOnly) && item.bounds.Intersects(box)) visit(id);
+        if (boxes_[id].bounds.Intersects(box) && (!bodiedOnly || items_[id].bodied)) visit(id);
     };
     for (uint32_t id : oversized_) {
         if (Fresh(id)) visitIfTouching(id);
@@ -229,7 +237,7 @@ void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
         // touch share a cell, so this finds what the cells would give.
         for (size_t i = 0; i < bodied_.size(); ++i) {
             const uint32_t id = bodied_[i];
-            if (Fresh(id) && items_[id].bounds.Intersects(box)) visit(id);
+            if (Fresh(id) && boxes_[id].bounds.Intersects(box)) visit(id);
         }
         return;
     }
@@ -317,7 +325,7 @@ void BroadPhase::WalkEveryItem(const glm::vec3& origin, const glm::vec3& directi
         for (uint32_t i = 0; i < cell.count; ++i) {
             const uint32_t id = cell.ids()[i];
             float enter = t0, exit = t1;
-            if (Fresh(id) && ClipToBox(items_[id].bounds, origin, direction, &enter, &exit)) {
+            if (Fresh(id) && ClipToBox(boxes_[id].bounds, origin, direction, &enter, &exit)) {
                 rayOrder_.push_back({enter, id});
             }
         }
