@@ -52,10 +52,9 @@ void AddToBox(const GameObject& object, const Camera& camera, glm::vec2 scale, P
     }
 }
 
-TEST(MenuLook, TheArrowOverTheAreaChangesNoPixelBesideItself) {
-    test::UseOffscreenVideo();
-    const fs::path dir =
-        fs::temp_directory_path() / ("hexland-menu-look-" + std::to_string(::getpid()));
+// A fresh folder for the save and the player's data, and the options of a
+// game with a fixed seed on the data in `dataDir` that keeps its save there.
+Options SeededGameIn(const fs::path& dir, const std::string& dataDir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
@@ -63,7 +62,15 @@ TEST(MenuLook, TheArrowOverTheAreaChangesNoPixelBesideItself) {
     options.seed = 3;
     options.seedGiven = true;
     options.savePath = (dir / "save.db").string();
-    options.dataDir = std::string(HEXLAND_TEST_DATA_DIR);
+    options.dataDir = dataDir;
+    return options;
+}
+
+TEST(MenuLook, TheArrowOverTheAreaChangesNoPixelBesideItself) {
+    test::UseOffscreenVideo();
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexland-menu-look-" + std::to_string(::getpid()));
+    const Options options = SeededGameIn(dir, HEXLAND_TEST_DATA_DIR);
     WindowGame game;
     std::string error;
     ASSERT_TRUE(game.Start(options, &error)) << error;
@@ -151,14 +158,7 @@ TEST_P(MenuArrow, StaysInSightClearOfTheAreaNameAndPlayThroughItsBob) {
     test::UseOffscreenVideo();
     const fs::path dir =
         fs::temp_directory_path() / ("hexland-menu-arrow-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    Options options;
-    options.seed = 3;
-    options.seedGiven = true;
-    options.savePath = (dir / "save.db").string();
-    options.dataDir = c.dataDir;
+    const Options options = SeededGameIn(dir, c.dataDir);
     WindowGame game;
     std::string error;
     ASSERT_TRUE(game.Start(options, &error)) << error;
