@@ -38,20 +38,36 @@ struct Contrast {
     int inkRows = 0;     // rows where the words differ from their face
 };
 
+// A frame drawn and read back, with the size of the screen in points.
+struct ReadFrame {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    glm::vec2 screen{0.0f};
+};
+
+ReadFrame DrawAndRead(WindowGame& game) {
+    ReadFrame frame;
+    game.Draw();
+    EXPECT_TRUE(game.renderer().ReadPixels(&frame.rgba));
+    frame.w = game.renderer().lastWidth();
+    frame.h = game.renderer().lastHeight();
+    const Input& input = game.host().engine().Get<Input>();
+    frame.screen = glm::vec2(static_cast<float>(input.screenWidth()),
+                             static_cast<float>(input.screenHeight()));
+    return frame;
+}
+
 // The contrast of a label's words with the face they are drawn on, in the
 // drawn pixels of the middle of its rectangle (its edges may show a
 // neighbour): the face is the most common shade there, the words the shade
 // that differs from it most.
 Contrast MeasureLabel(WindowGame& game, const GameObject& label) {
-    game.Draw();
-    std::vector<uint8_t> rgba;
-    EXPECT_TRUE(game.renderer().ReadPixels(&rgba));
-    const int w = game.renderer().lastWidth(), h = game.renderer().lastHeight();
+    const ReadFrame frame = DrawAndRead(game);
+    const std::vector<uint8_t>& rgba = frame.rgba;
+    const int w = frame.w, h = frame.h;
+    const glm::vec2 screen = frame.screen;
     const RectTransform& rect = *label.GetComponent<RectTransform>();
     const Camera* camera = RectTransformUtility::CameraOf(rect);
-    const Input& input = game.host().engine().Get<Input>();
-    const glm::vec2 screen(static_cast<float>(input.screenWidth()),
-                           static_cast<float>(input.screenHeight()));
     glm::vec2 low(1e9f), high(-1e9f);
     for (const glm::vec3& corner : rect.GetWorldCorners()) {
         const glm::vec2 at = RectTransformUtility::WorldToScreenPoint(camera, corner) / screen;
@@ -172,14 +188,11 @@ private:
 
 // The mean luminance of the drawn pixels over the middle of an element's rectangle.
 double MeanLuminance(WindowGame& game, const GameObject& object) {
-    game.Draw();
-    std::vector<uint8_t> rgba;
-    EXPECT_TRUE(game.renderer().ReadPixels(&rgba));
-    const int w = game.renderer().lastWidth(), h = game.renderer().lastHeight();
+    const ReadFrame frame = DrawAndRead(game);
+    const std::vector<uint8_t>& rgba = frame.rgba;
+    const int w = frame.w, h = frame.h;
+    const glm::vec2 screen = frame.screen;
     const RectTransform& rect = *object.GetComponent<RectTransform>();
-    const Input& input = game.host().engine().Get<Input>();
-    const glm::vec2 screen(static_cast<float>(input.screenWidth()),
-                           static_cast<float>(input.screenHeight()));
     const glm::vec2 centre = RectTransformUtility::ElementScreenCenter(rect) / screen;
     double sum = 0.0;
     int count = 0;
