@@ -112,7 +112,7 @@ TEST(BotTest, AnnouncedWritesAddUpToTheCommittedFile) {
     }
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(stored.value("level", 0), 3);
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(path + suffix);
 }
 
 TEST(BotTest, ALevelNotWonWithinItsBudgetIsASoftLockWithItsState) {

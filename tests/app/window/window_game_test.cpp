@@ -24,6 +24,7 @@
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 #include "support/offscreen_video.h"
+#include "support/scratch_dir.h"
 #include "support/sdl_events.h"
 
 // Mesa's driver keeps some memory until it unloads, which the leak checker
@@ -41,9 +42,7 @@ class WindowGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::UseOffscreenVideo();
-        dir_ = fs::temp_directory_path() /
-               ("hexland-window-game-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = test::ScratchDirPath("hexland-window-game");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         setenv("XDG_DATA_HOME", dir_.c_str(), 1);  // the analytics file

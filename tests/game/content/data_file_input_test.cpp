@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/content/game_data.h"
+#include "support/scratch_dir.h"
 
 namespace hex::content {
 namespace {
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class DataFileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hexland-data-input-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = test::ScratchDirPath("hexland-data-input");
         Reset();
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -8,6 +8,7 @@
 #include "game/content/game_data.h"
 #include "game/format/json_reader.h"
 #include "game/format/map_format.h"
+#include "support/scratch_dir.h"
 
 namespace hex::content {
 namespace {
@@ -17,9 +18,7 @@ namespace fs = std::filesystem;
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hexland-data-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = test::ScratchDirPath("hexland-data");
         fs::remove_all(dir);
         fs::copy(fs::path(HEXLAND_TEST_DATA_DIR), dir, fs::copy_options::recursive);
     }

@@ -9,6 +9,7 @@
 
 #include "game/level/hex_map_file.h"
 #include "platform/core/log.h"
+#include "support/scratch_dir.h"
 
 namespace hex {
 namespace {
@@ -42,9 +43,7 @@ class HexMapFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEcho(false);
-        dir = fs::temp_directory_path() /
-              ("hexland-map-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = test::ScratchDirPath("hexland-map");
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -15,6 +15,7 @@
 #include "audio_test_support.h"
 #include "platform/backends/sdl/sdl_audio.h"
 #include "platform/core/log.h"
+#include "support/scratch_dir.h"
 
 namespace hex {
 namespace {
@@ -26,9 +27,7 @@ using audio_test::RampClip;
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hexland-sdl-audio-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = test::ScratchDirPath("hexland-sdl-audio");
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

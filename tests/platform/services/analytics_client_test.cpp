@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/analytics_client.h"
+#include "support/scratch_dir.h"
 
 namespace hex {
 namespace {
@@ -19,9 +20,7 @@ namespace {
 class AnalyticsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hexland-analytics-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = test::ScratchDirPath("hexland-analytics");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         path_ = (dir_ / "analytics.jsonl").string();
