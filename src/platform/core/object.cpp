@@ -5,6 +5,10 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -105,12 +109,30 @@ void Transform::ComposeWorld() const {
         // (0, 0, 0, 1) folded in: the full product's sums in its order (a
         // zero term kept for the sign of a zero), so the same to the bit.
         const glm::mat4& p = parent_->transform_.localToWorld();
+#if defined(__SSE__)
+        // The same sums, a column's four rows at once: each row is worked out
+        // by the same operations in the same order as below.
+        const __m128 p0 = _mm_loadu_ps(&p[0][0]), p1 = _mm_loadu_ps(&p[1][0]);
+        const __m128 p2 = _mm_loadu_ps(&p[2][0]), p3 = _mm_loadu_ps(&p[3][0]);
+        const __m128 p3zero = _mm_mul_ps(p3, _mm_setzero_ps());
+        auto column = [&](const glm::vec3& c, __m128 last) {
+            __m128 sum =
+                _mm_add_ps(_mm_mul_ps(p0, _mm_set1_ps(c.x)), _mm_mul_ps(p1, _mm_set1_ps(c.y)));
+            sum = _mm_add_ps(sum, _mm_mul_ps(p2, _mm_set1_ps(c.z)));
+            return _mm_add_ps(sum, last);
+        };
+        _mm_storeu_ps(&world_[0][0], column(c0, p3zero));
+        _mm_storeu_ps(&world_[1][0], column(c1, p3zero));
+        _mm_storeu_ps(&world_[2][0], column(c2, p3zero));
+        _mm_storeu_ps(&world_[3][0], column(localPosition_, p3));
+#else
         const glm::vec4 p3zero = p[3] * 0.0f;
         world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z + p3zero;
         world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z + p3zero;
         world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z + p3zero;
         world_[3] =
             p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+#endif
     } else {
         world_[0] = glm::vec4(c0, 0.0f);
         world_[1] = glm::vec4(c1, 0.0f);

@@ -49,6 +49,8 @@ public:
         }
     }
     size_t size() const { return count_; }
+    // Items tagged as having a body.
+    size_t bodiedCount() const { return bodied_.size(); }
 
     // What the physics keeps of an item beside its box, so that a query or a ray
     // can pass over an item without reading anything else: the bit of its layer

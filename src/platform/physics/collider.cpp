@@ -97,7 +97,7 @@ WorldShape Collider::worldShape() const {
 void Collider::Place(WorldShape* shape, Bounds* bounds) const {
     // Read field by field: a copy of the whole in wide moves would wait for the
     // narrow writes that made it.
-    const WorldShape local = LocalShape();
+    const ObjectShape local = LocalShape();
     const glm::mat4& m = gameObject().transform().localToWorld();
     glm::vec3 scale;
     AxesAndScale(m, &shape->axes, &scale);
@@ -139,24 +139,24 @@ void Collider::OnDisable() {
     if (physics_) physics_->Unregister(*this);
 }
 
-WorldShape SphereCollider::LocalShape() const {
-    WorldShape s;
+Collider::ObjectShape SphereCollider::LocalShape() const {
+    ObjectShape s;
     s.kind = ShapeKind::Sphere;
     s.center = center;
     s.half = glm::vec3(std::abs(radius));
     return s;
 }
 
-WorldShape BoxCollider::LocalShape() const {
-    WorldShape s;
+Collider::ObjectShape BoxCollider::LocalShape() const {
+    ObjectShape s;
     s.kind = ShapeKind::Box;
     s.center = center;
     s.half = glm::abs(size) * 0.5f;
     return s;
 }
 
-WorldShape HexPrismCollider::LocalShape() const {
-    WorldShape s;
+Collider::ObjectShape HexPrismCollider::LocalShape() const {
+    ObjectShape s;
     s.kind = ShapeKind::HexPrism;
     s.pointyTop = pointyTop;
     s.center = center;

@@ -43,8 +43,15 @@ public:
     void OnDisable() override;
 
 protected:
+    // A shape in its object's frame, before the object's scale.
+    struct ObjectShape {
+        ShapeKind kind = ShapeKind::Sphere;
+        bool pointyTop = true;  // hexagonal prisms: a corner points along z
+        glm::vec3 center{0.0f};
+        glm::vec3 half{0.5f};  // as WorldShape::half
+    };
     // The shape in the object's frame before its scale: kind, centre and half sizes.
-    virtual WorldShape LocalShape() const = 0;
+    virtual ObjectShape LocalShape() const = 0;
 
 private:
     friend class Physics;
@@ -62,7 +69,7 @@ public:
     float radius = 0.5f;
 
 protected:
-    WorldShape LocalShape() const override;
+    ObjectShape LocalShape() const override;
 };
 
 // A box aligned with the object's axes.
@@ -72,7 +79,7 @@ public:
     glm::vec3 size{1.0f};
 
 protected:
-    WorldShape LocalShape() const override;
+    ObjectShape LocalShape() const override;
 };
 
 // A convex hexagonal prism standing on the object's y axis: what a hexagon tile's
@@ -86,7 +93,7 @@ public:
     bool pointyTop = true;  // a corner points along z (else along x)
 
 protected:
-    WorldShape LocalShape() const override;
+    ObjectShape LocalShape() const override;
 };
 
 // Makes the colliders of its object and its descendants report trigger pairs.

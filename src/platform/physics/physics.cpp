@@ -272,11 +272,16 @@ void Physics::Step() {
     enters_.clear();
     exits_.clear();
     stays_.clear();
+    // While no collider in the grid has a body, a bodiless 3D mover without
+    // pairs has nothing to meet (it meets bodied neighbours only) and no pair to
+    // end, so it is passed over.
+    const bool noBodied = grid_.bodiedCount() == 0;
     for (uint32_t id : moved_) {
         Proxy& p = proxies_[id];
         if (!p.live || !p.moved) continue;  // left, or listed twice
         p.moved = false;
         p.movedStamp = stamp_;
+        if (noBodied && !p.is2D && !p.body && p.partners.empty()) continue;
         movers_.push_back(id);
     }
     moved_.clear();
