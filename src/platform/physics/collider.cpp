@@ -43,7 +43,8 @@ bool RootOfSquareIsExact(float f) {
 
 // Splits a world matrix into unit axes and the length of each scaled axis. A
 // skewed matrix (a rotated parent under a non-uniform scale) is squared up.
-void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
+// True when the axes are the world's, each of either sign.
+bool AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
     const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
     if (c0.y == 0.0f && c0.z == 0.0f && c1.x == 0.0f && c1.z == 0.0f && c2.x == 0.0f &&
         c2.y == 0.0f && RootOfSquareIsExact(c0.x) && RootOfSquareIsExact(c1.y) &&
@@ -65,7 +66,9 @@ void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
         (*axes)[1] = y;
         // glm::cross's sums, written here so that they stay in registers.
         (*axes)[2] = glm::vec3(x.y * y.z - y.y * x.z, x.z * y.x - y.z * x.x, x.x * y.y - y.x * x.y);
-        return;
+        // x is a world axis; so is y (the fallback's cross gives one too), and
+        // so their cross.
+        return true;
     }
     *scale = glm::vec3(glm::length(c0), glm::length(c1), glm::length(c2));
     glm::vec3 x = scale->x > 0.0f ? c0 / scale->x : glm::vec3(1, 0, 0);
@@ -81,6 +84,7 @@ void AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
     (*axes)[0] = x;
     (*axes)[1] = y;
     (*axes)[2] = glm::cross(x, y);
+    return false;
 }
 
 }  // namespace
@@ -100,17 +104,25 @@ void Collider::Place(WorldShape* shape, Bounds* bounds) const {
     const ObjectShape local = LocalShape();
     const glm::mat4& m = gameObject().transform().localToWorld();
     glm::vec3 scale;
-    AxesAndScale(m, &shape->axes, &scale);
+    const bool alongTheWorld = AxesAndScale(m, &shape->axes, &scale);
     shape->kind = local.kind;
     shape->pointyTop = local.pointyTop;
     // m * (center, 1), summed as glm sums a matrix times a vector.
     const glm::vec3 c = local.center;
-    shape->center =
+    const glm::vec3 center =
         (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
+    shape->center = center;
+    glm::vec3 half;
     if (local.kind == ShapeKind::Sphere) {
-        shape->half = glm::vec3(local.half.x * std::max({scale.x, scale.y, scale.z}));
+        half = glm::vec3(local.half.x * std::max({scale.x, scale.y, scale.z}));
     } else {
-        shape->half = local.half * scale;
+        half = local.half * scale;
+    }
+    shape->half = half;
+    // Along the world's axes the box follows from the centre and the half
+    // sizes alone, which are still at hand.
+    if (alongTheWorld && AlignedShapeBounds(local.kind, local.pointyTop, center, half, bounds)) {
+        return;
     }
     ShapeBounds(*shape, bounds);
 }

@@ -8,7 +8,7 @@
 namespace hex {
 namespace {
 
-constexpr float kCos30 = 0.866025403784f;
+constexpr float kCos30 = kHexCos30;
 // Cross products of nearly parallel edges carry no direction worth testing.
 constexpr float kMinAxisLength2 = 1e-10f;
 
@@ -242,11 +242,6 @@ bool AlongTheWorld(const glm::mat3& a) {
            std::abs(a[1][1]) == 1.0f && std::abs(a[2][2]) == 1.0f;
 }
 
-// True for a finite size of plus sign (a zero of minus sign, too, is not).
-bool PlainSize(float size) {
-    return std::bit_cast<uint32_t>(size) < 0x7f800000u;
-}
-
 }  // namespace
 
 Bounds ShapeBounds(const WorldShape& shape) {
@@ -263,19 +258,11 @@ void ShapeBounds(const WorldShape& shape, Bounds* out) {
     // that the values stay in registers.
     const glm::mat3& a = shape.axes;
     glm::vec3 extent(0.0f);
-    if (shape.kind != ShapeKind::Sphere && AlongTheWorld(a) && PlainSize(shape.half.x) &&
-        PlainSize(shape.half.y) && PlainSize(shape.half.z)) {
-        // Axes along the world's (under parents that only move and scale): the
-        // sums below come to these values exactly, their zero terms adding nothing.
-        if (shape.kind == ShapeKind::Box) {
-            extent = shape.half;
-        } else if (shape.pointyTop) {
-            extent = glm::vec3(kCos30 * shape.half.x, shape.half.y, shape.half.z);
-        } else {
-            extent = glm::vec3(shape.half.x, shape.half.y, kCos30 * shape.half.z);
-        }
-        out->min = shape.center - extent;
-        out->max = shape.center + extent;
+    // Axes along the world's (under parents that only move and scale): the sums
+    // below come to AlignedShapeBounds's values exactly, their zero terms adding
+    // nothing.
+    if (AlongTheWorld(a) &&
+        AlignedShapeBounds(shape.kind, shape.pointyTop, shape.center, shape.half, out)) {
         return;
     }
     switch (shape.kind) {

@@ -7,6 +7,8 @@
 // opposite sides). That one fact gives the exact ray test and, with the edge
 // directions, the separating-axis test of any two of them.
 
+#include <bit>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 namespace hex {
@@ -48,6 +50,31 @@ struct WorldShape {
 // Overlaps shallower than this along any axis are contact, not overlap: hexagons
 // laid edge to edge on a map touch without reporting each other.
 inline constexpr float kContactTolerance = 1e-3f;
+
+// cos(30 degrees): a hexagon's inradius over its circumradius.
+inline constexpr float kHexCos30 = 0.866025403784f;
+
+// The world box of a box or a prism whose axes lie along the world's (each of
+// them a world axis, of either sign), written when its half sizes are finite
+// and of plus sign: the value ShapeBounds gives such a shape, to the bit, with
+// its zero terms left out. False, with nothing written, otherwise.
+inline bool AlignedShapeBounds(ShapeKind kind, bool pointyTop, const glm::vec3& center,
+                               const glm::vec3& half, Bounds* out) {
+    auto plain = [](float size) { return std::bit_cast<uint32_t>(size) < 0x7f800000u; };
+    if (kind == ShapeKind::Sphere || !plain(half.x) || !plain(half.y) || !plain(half.z))
+        return false;
+    glm::vec3 extent = half;
+    if (kind == ShapeKind::HexPrism) {
+        if (pointyTop) {
+            extent.x = kHexCos30 * half.x;
+        } else {
+            extent.z = kHexCos30 * half.z;
+        }
+    }
+    out->min = center - extent;
+    out->max = center + extent;
+    return true;
+}
 
 // The world box around a shape.
 Bounds ShapeBounds(const WorldShape& shape);
