@@ -11,7 +11,8 @@
 # Ctrl-C or SIGTERM (a caller's time limit, for one) stops the running target,
 # which reports the executions it did; the targets after it are not run. An
 # interrupted run is no fault: a fault is an input that crashed, timed out or
-# ran out of memory, or a target that could not run.
+# ran out of memory, or a target that could not run. A stop while the targets
+# are still being built stops the build too, and the script exits with 1.
 # HEXLAND_FUZZ_BUILD names a fuzz build made already, whose targets run as
 # they are (no setup, no build).
 set -euo pipefail
@@ -32,16 +33,10 @@ case "$target" in
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 
-if [ -n "${HEXLAND_FUZZ_BUILD:-}" ]; then
-  build=$HEXLAND_FUZZ_BUILD
-else
-  "$here/scripts/setup.sh" --fuzz
-  build="$here/build-fuzz"
-fi
-
-# The fuzzer runs in a session of its own (it and the workers of -fork), so
-# that a stop reaches all of them at once and nothing else; libFuzzer's answer
-# to SIGTERM is to report and exit with 72.
+# The build and then each fuzzer run in a session of their own (the fuzzer
+# with the workers of -fork, the build with its compilers), so that a stop
+# reaches all of them at once and nothing else; libFuzzer's answer to SIGTERM
+# is to report and exit with 72.
 stopped=""
 fuzzer=""
 stop() {
@@ -51,6 +46,29 @@ stop() {
 trap 'stop SIGINT' INT
 trap 'stop SIGTERM' TERM
 trap 'stop SIGHUP' HUP
+
+if [ -n "${HEXLAND_FUZZ_BUILD:-}" ]; then
+  build=$HEXLAND_FUZZ_BUILD
+else
+  setsid "$here/scripts/setup.sh" --fuzz &
+  fuzzer=$!
+  # A stop that came before the build had a session of its own.
+  [ -z "$stopped" ] || kill -TERM -- "-$fuzzer" 2>/dev/null || kill -TERM "$fuzzer" 2>/dev/null || true
+  status=0
+  # A signal cuts the wait short while the build winds down: wait until it ends.
+  while :; do
+    status=0
+    wait "$fuzzer" || status=$?
+    kill -0 "$fuzzer" 2>/dev/null || break
+  done
+  fuzzer=""
+  if [ -n "$stopped" ]; then
+    echo "fuzz.sh: stopped by $stopped while building; no target was run" >&2
+    exit 1
+  fi
+  [ "$status" -eq 0 ] || { echo "fuzz.sh: the fuzz build failed (exit $status)" >&2; exit 1; }
+  build="$here/build-fuzz"
+fi
 
 export SDL_AUDIODRIVER=dummy HEXLAND_DATA="$here/data"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -5,7 +5,7 @@
 # interrupted run reports its executions and is no fault; a crash and a
 # target that cannot run are. SIGTERM to the script stops the running target
 # with its workers and skips the rest, and the scratch folders the target left
-# are removed.
+# are removed; SIGTERM while the targets are still being built stops the build.
 #   fuzz_sh_test.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source=$1
@@ -117,4 +117,39 @@ for pid in "$fake" "$worker"; do
   ! kill -0 "$pid" 2>/dev/null || fail "stopped: process $pid of the target still runs"
 done
 [ ! -e "$scratch" ] || fail "stopped: the target's scratch folder $scratch is left"
+
+# SIGTERM to the script while it still builds the targets: a copy of the
+# script in a tree of its own, whose setup.sh stands in for the build with a
+# compiler that would run for a minute.
+mkdir -p "$work/tree/scripts"
+cp "$source/scripts/fuzz.sh" "$work/tree/scripts/"
+cat > "$work/tree/scripts/setup.sh" <<'FAKE'
+#!/bin/sh
+sleep 60 &
+echo "$$ $!" > "$FAKE_PID"
+wait
+FAKE
+chmod +x "$work/tree/scripts/setup.sh"
+rm -f "$FAKE_PID"
+HEXLAND_FUZZ_BUILD= "$work/tree/scripts/fuzz.sh" all 600 > "$work/building.out" 2>&1 &
+script=$!
+for _ in $(seq 200); do
+  [ -s "$FAKE_PID" ] && break
+  sleep 0.1
+done
+[ -s "$FAKE_PID" ] || { kill "$script"; cat "$work/building.out" >&2; fail "the stand-in build did not start"; }
+read -r builder compiler < "$FAKE_PID"
+kill -TERM "$script"
+status=0
+wait "$script" || status=$?
+[ "$status" -eq 1 ] || { cat "$work/building.out" >&2; fail "stopped while building: exit $status, not 1"; }
+grep -qxF "fuzz.sh: stopped by SIGTERM while building; no target was run" "$work/building.out" ||
+  { cat "$work/building.out" >&2; fail "stopped while building: not reported"; }
+for pid in "$builder" "$compiler"; do
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "stopped while building: process $pid of the build still runs"; }
+done
 echo "fuzz_sh_test: ok"
