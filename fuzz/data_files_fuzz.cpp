@@ -9,7 +9,8 @@
 // grown), which mostly still loads and so reaches the game. The loader must
 // accept the folder, or refuse it with one line that starts with the path of a
 // data file. What it accepts, the game must play: it starts headless on what
-// was read, taps play and runs half a second without a crash.
+// was read, taps play and runs half a second without a crash (once for each
+// data set: an input that reads as one played before plays nothing new).
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -207,6 +209,34 @@ private:
     Replaced replaced_;
 };
 
+// The data sets the game has played already, each by the file an input
+// changed and a hash of that file's document as the loader read it (its text
+// as written out: equal texts are equal documents). Every other file is as
+// shipped, so equal keys are equal data, and the seeded headless game plays
+// equal data the same way: an input that reads as one played before needs no
+// game start of its own.
+class PlayedData {
+public:
+    // Whether the document of `role` was played before; remembers it if not.
+    // A document that has no text (it cannot be written out) counts as new.
+    bool Seen(size_t role, const json& document) {
+        std::string text;
+        try {
+            text = document.dump();
+        } catch (const json::exception&) {
+            return false;
+        }
+        const size_t key = std::hash<std::string>()(text) ^ (role * 0x9E3779B97F4A7C15ull);
+        // Bounded: forgetting only costs a game start.
+        if (seen_.size() >= kMaxKept) seen_.clear();
+        return !seen_.insert(key).second;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 1 << 20;
+    std::unordered_set<size_t> seen_;
+};
+
 // A refusal names a data file of the folder (a missing map included) and is one line.
 void CheckRefusal(const DataCopy& copy, const std::string& error) {
     Check(!error.empty(), "the data was refused with no message");
@@ -271,12 +301,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       << "\n";
         }
     }
-    if (accepted) {
+    // Raw text that the loader accepted parses as it did there.
+    static PlayedData played;
+    const bool playedBefore =
+        accepted &&
+        played.Seen(which, edits ? edits->document() : json::parse(AsText(data + 1, size - 1)));
+    if (accepted && !playedBefore) {
         hex::app::HostConfig config;
         config.dataDir = copy.dir;
         const PlayReport play = PlayBriefly(config, loaded, kFramesAfterTap);
         Check(play.playButton, "accepted data gave a main menu with no play button");
-    } else {
+    } else if (!accepted) {
         CheckRefusal(copy, error);
     }
 
