@@ -82,10 +82,14 @@ bool BoardHoldsAnItem(const MergeGamePlay& merge) {
 }  // namespace
 
 const content::GameData& ShippedData() {
-    static const content::GameData data = [] {
-        content::GameData loaded;
+    return *SharedShippedData();
+}
+
+std::shared_ptr<const content::GameData> SharedShippedData() {
+    static const std::shared_ptr<const content::GameData> data = [] {
+        auto loaded = std::make_shared<content::GameData>();
         std::string error;
-        Check(content::LoadGameData(content::DefaultDataDir(), &loaded, &error),
+        Check(content::LoadGameData(content::DefaultDataDir(), loaded.get(), &error),
               "the shipped data does not load: " + error);
         return loaded;
     }();
@@ -94,9 +98,15 @@ const content::GameData& ShippedData() {
 
 PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
                        bool untilBoardFills) {
+    return PlayBriefly(config, std::make_shared<const content::GameData>(data), frames,
+                       untilBoardFills);
+}
+
+PlayReport PlayBriefly(const app::HostConfig& config, std::shared_ptr<const content::GameData> data,
+                       int frames, bool untilBoardFills) {
     app::GameHost host;
     std::string error;
-    Check(host.Start(config, data, &error), "the game did not start: " + error);
+    Check(host.Start(config, std::move(data), &error), "the game did not start: " + error);
     const Store& store = host.engine().Get<Store>();
     PlayReport report;
     report.playWaits =

@@ -2,6 +2,8 @@
 // Starting the whole game headless and playing its first seconds as a player
 // would: shared by the targets that feed the game saved values or data files.
 
+#include <memory>
+
 #include "app/game_host.h"
 
 namespace hex::fuzz {
@@ -21,8 +23,13 @@ struct PlayReport {
 // `untilBoardFills` only until the merge game is on with an item on its board.
 PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
                        bool untilBoardFills = false);
+// The same on data shared by every start, with no copy.
+PlayReport PlayBriefly(const app::HostConfig& config, std::shared_ptr<const content::GameData> data,
+                       int frames, bool untilBoardFills = false);
 
 // The shipped data folder, read once.
 const content::GameData& ShippedData();
+// The same, to be shared by starts.
+std::shared_ptr<const content::GameData> SharedShippedData();
 
 }  // namespace hex::fuzz

@@ -158,7 +158,7 @@ void PlayOn(const std::string& savePath, uint64_t seed) {
     config.headless = true;
     config.seed = seed;
     config.savePath = savePath;
-    const PlayReport play = PlayBriefly(config, ShippedData(), kFramesAfterTap, true);
+    const PlayReport play = PlayBriefly(config, SharedShippedData(), kFramesAfterTap, true);
     Check(play.playButton, play.cardPanelAtStart
                                ? "the card panel opened at the start gives no way back to play"
                                : "the main menu shows no play button");

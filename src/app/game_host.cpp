@@ -87,6 +87,15 @@ bool GameHost::Start(const HostConfig& config, std::string* error) {
 }
 
 bool GameHost::Start(const HostConfig& config, content::GameData data, std::string* error) {
+    return Start(config, std::make_shared<const content::GameData>(std::move(data)), error);
+}
+
+bool GameHost::Start(const HostConfig& config, std::shared_ptr<const content::GameData> data,
+                     std::string* error) {
+    if (!data) {
+        *error = "no game data to start on";
+        return false;
+    }
     config_ = config;
     data_ = std::move(data);
     const std::string savePath = !config.savePath.empty() ? config.savePath
@@ -133,7 +142,7 @@ bool GameHost::Start(const HostConfig& config, content::GameData data, std::stri
     if (config.showFps) engine.Get<Store>().SetInt(GamePreferences::fpsCounter, 1);
 
     engine.RegisterScene(content::kGameSceneName, [this](Scene& scene) {
-        content::BuildGameScene(scene, data_);
+        content::BuildGameScene(scene, *data_);
         content::BuildSaveWatch(scene);
         content::BuildPauseVeil(scene);
         // A notice about the save is shown once, over the first scene.

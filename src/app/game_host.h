@@ -37,9 +37,13 @@ public:
     bool Start(const HostConfig& config, std::string* error);
     // The same with data already read (benchmarks and tests of other maps).
     bool Start(const HostConfig& config, content::GameData data, std::string* error);
+    // The same with data read once and shared, unchanged, by every start that
+    // is given it (no copy a start).
+    bool Start(const HostConfig& config, std::shared_ptr<const content::GameData> data,
+               std::string* error);
 
     Engine& engine() { return *engine_; }
-    const content::GameData& data() const { return data_; }
+    const content::GameData& data() const { return *data_; }
     const HostConfig& config() const { return config_; }
     // The folder of the save file, where the analytics file and screenshots go
     // (the player's data folder when the save is kept in memory).
@@ -57,7 +61,7 @@ public:
 private:
     HostConfig config_;
     std::string filesDir_;
-    content::GameData data_;
+    std::shared_ptr<const content::GameData> data_ = std::make_shared<const content::GameData>();
     std::string notice_;  // for the player over the first scene, when the save could not be used
     SaveLock saveLock_;   // held while the game plays on its save file; goes after the engine
     std::unique_ptr<Engine> engine_;
