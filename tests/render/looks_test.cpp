@@ -289,7 +289,7 @@ void ShownImages(const GameObject& root, std::multimap<std::string, std::string>
 TEST_F(LooksFrame, BoardItemsShowTheirChainStepAndTheLastStandsOut) {
     FirstLevel game;
     Scene& scene = game.engine.scene();
-    const std::vector<Element>& elements = game.merge().allElementList;
+    std::vector<Element>& elements = game.merge().allElementList;
     ASSERT_EQ(elements.size(), game.data.elements.size());
 
     // A sheet of every chain, one element a row, each item on its slot's look.
@@ -301,11 +301,12 @@ TEST_F(LooksFrame, BoardItemsShowTheirChainStepAndTheLastStandsOut) {
     backdrop.AddComponent<Image>().color = UiColor(0xF5F7F8);
 
     for (size_t e = 0; e < elements.size(); ++e) {
-        const int length = static_cast<int>(elements[e].itemsList.size());
+        const auto& chain = game.merge().ItemsOf(elements[e]);
+        const int length = static_cast<int>(chain.size());
         ASSERT_EQ(length, static_cast<int>(game.data.elements[e].chain.size()));
         std::set<std::string> pictures;
         for (int step = 0; step < length; ++step) {
-            const ItemController& item = *elements[e].itemsList[static_cast<size_t>(step)];
+            const ItemController& item = *chain[static_cast<size_t>(step)];
             const bool last = step == length - 1;
             std::multimap<std::string, std::string> shown;
             ShownImages(item.gameObject(), &shown);

@@ -320,20 +320,23 @@ ItemController& BuildItem(Scene& scene, const LooksDef& looks, const ElementDef&
     return item;
 }
 
+// The item templates of an element's chain are made when the game first asks
+// for them (the elements a level plays), not at every start for all.
 void BuildItemChains(SceneContext& context) {
-    MergeGamePlay& merge = *context.merge;
-    for (const ElementDef& def : context.data.elements) {
-        Element* element = merge.GetElement(def.id);
-        if (!element) continue;
-        element->itemsList.clear();
-        const int length = static_cast<int>(def.chain.size());
-        for (int step = 0; step < length; ++step) {
-            ItemController& item =
-                BuildItem(context.scene, context.data.looks, def, step, step == length - 1);
-            element->itemsList.push_back(&item);
-            merge.allItemAvailableList.push_back(&item);
+    Scene& scene = context.scene;
+    const GameData& data = context.data;
+    context.merge->buildItems = [&scene, &data](MergeGamePlay& merge, Element& element) {
+        for (const ElementDef& def : data.elements) {
+            if (def.id != element.ID) continue;
+            element.itemsList.clear();
+            const int length = static_cast<int>(def.chain.size());
+            for (int step = 0; step < length; ++step) {
+                ItemController& item = BuildItem(scene, data.looks, def, step, step == length - 1);
+                element.itemsList.push_back(&item);
+                merge.allItemAvailableList.push_back(&item);
+            }
         }
-    }
+    };
 }
 
 void BuildBoardPanel(SceneContext& context) {

@@ -210,29 +210,36 @@ void BuildLandLooks(SceneContext& context, float radius) {
     }
 }
 
+// The land looks and final shapes of an element, one per element level.
+void BuildElementLooks(Scene& scene, const LooksDef& looks, float radius, Element& element) {
+    static const PartList kNothing;
+    if (element.tileType == TileType::NONE) return;
+    element.tileDataList.clear();
+    element.finalShapeList.clear();
+    for (int level = 0; level <= 2; ++level) {
+        const PartList* parts = ElementParts(looks, element.tileType, level);
+        LookRecipe recipe;
+        recipe.name = TileTypeName(element.tileType) + std::to_string(level);
+        recipe.type = element.tileType;
+        // Water land is the one water look; its upgrades show on its final item.
+        recipe.water = element.tileType == TileType::Water;
+        recipe.ground = recipe.water ? looks.water : looks.plain[0];
+        recipe.parts = recipe.water ? nullptr : parts;
+        element.tileDataList.emplace_back(&props::LandLook(scene, recipe, radius));
+        element.finalShapeList.emplace_back(
+            &props::FinalShape(scene, element.tileType, level, parts ? *parts : kNothing,
+                               looks.plain[0], radius, kLandProbeLayer));
+    }
+}
+
+// Each element's looks are made when the game first asks for them: a level
+// shows the lands of a few elements, and a start need not make the others.
 void BuildElementLooks(SceneContext& context, float radius) {
     Scene& scene = context.scene;
     const LooksDef& looks = context.data.looks;
-    static const PartList kNothing;
-    for (Element& element : context.merge->allElementList) {
-        if (element.tileType == TileType::NONE) continue;
-        element.tileDataList.clear();
-        element.finalShapeList.clear();
-        for (int level = 0; level <= 2; ++level) {
-            const PartList* parts = ElementParts(looks, element.tileType, level);
-            LookRecipe recipe;
-            recipe.name = TileTypeName(element.tileType) + std::to_string(level);
-            recipe.type = element.tileType;
-            // Water land is the one water look; its upgrades show on its final item.
-            recipe.water = element.tileType == TileType::Water;
-            recipe.ground = recipe.water ? looks.water : looks.plain[0];
-            recipe.parts = recipe.water ? nullptr : parts;
-            element.tileDataList.emplace_back(&props::LandLook(scene, recipe, radius));
-            element.finalShapeList.emplace_back(
-                &props::FinalShape(scene, element.tileType, level, parts ? *parts : kNothing,
-                                   looks.plain[0], radius, kLandProbeLayer));
-        }
-    }
+    context.merge->buildLandLooks = [&scene, &looks, radius](Element& element) {
+        BuildElementLooks(scene, looks, radius, element);
+    };
 }
 
 void BuildDetector(SceneContext& context, float radius) {

@@ -49,7 +49,7 @@ void MergeGamePlay::CreateFinalItem(int elementID, TileInformation& tileInfo) {
     Element* element = GetElement(elementID);
     if (!element) return;  // the lookup has said so in the log
     const int level = GetElementLevel(element->tileType);
-    const auto& shapes = element->finalShapeList;
+    const auto& shapes = FinalShapesOf(*element);
     if (level < 0 || level >= static_cast<int>(shapes.size()) ||
         !shapes[level].even_if_destroyed()) {
         Log::Write("CreateFinalItem: element " + std::to_string(elementID) +

@@ -83,6 +83,7 @@ Sequence MergeGamePlay::CreatRandomItemCor(Ref<MergePositionController> mergePos
             } else if (element->useThisLevel) {
                 if (element->maxNumberOfItems <= 0) {
                     stop.push_back(entry);
+                    ItemsOf(*element);
                     element->maxNumberOfItems = element->FullNumberOfItems();
                 } else {
                     chosen = element->ID;
@@ -113,7 +114,7 @@ void MergeGamePlay::CreateNewItem(bool isFromMerge, MergePositionController& _po
                    std::to_string(elementID));
         return;
     }
-    const int chainLength = static_cast<int>(element->itemsList.size());
+    const int chainLength = static_cast<int>(ItemsOf(*element).size());
     Scene& world = scene();
     GameObject& copy = world.Instantiate(prefab->gameObject(), &itemHolderTransform->transform());
     ItemController* item = copy.GetComponent<ItemController>();

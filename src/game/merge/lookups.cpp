@@ -28,11 +28,32 @@ bool IsPlainOrWater(TileType type) {
 
 }  // namespace
 
+const std::vector<Ref<ItemController>>& MergeGamePlay::ItemsOf(Element& element) {
+    if (!element.itemsBuilt) {
+        element.itemsBuilt = true;
+        if (buildItems) buildItems(*this, element);
+    }
+    return element.itemsList;
+}
+
+std::vector<Ref<TileData>>& MergeGamePlay::LandLooksOf(Element& element) {
+    if (!element.landLooksBuilt) {
+        element.landLooksBuilt = true;
+        if (buildLandLooks) buildLandLooks(element);
+    }
+    return element.tileDataList;
+}
+
+std::vector<Ref<TileInformation>>& MergeGamePlay::FinalShapesOf(Element& element) {
+    LandLooksOf(element);
+    return element.finalShapeList;
+}
+
 ItemController* MergeGamePlay::GetItemController(int itemID, int elementID) {
     Element* element = GetElement(elementID);
     if (!element) return nullptr;
     ItemController* found = nullptr;
-    for (const Ref<ItemController>& entry : element->itemsList) {
+    for (const Ref<ItemController>& entry : ItemsOf(*element)) {
         if (ItemController* item = entry.even_if_destroyed(); item && item->ID == itemID)
             found = item;
     }
@@ -96,12 +117,13 @@ TileData* MergeGamePlay::GetUnlockedTile(TileType thisType) {
     if (!element) return nullptr;
     // The level comes from the store: a value the list does not reach shows nothing.
     const int level = GetElementLevel(thisType);
-    if (level < 0 || level >= static_cast<int>(element->tileDataList.size())) {
+    const std::vector<Ref<TileData>>& looks = LandLooksOf(*element);
+    if (level < 0 || level >= static_cast<int>(looks.size())) {
         Log::Write("No land visual for level " + std::to_string(level) + " of " +
                    TileTypeName(thisType));
         return nullptr;
     }
-    return element->tileDataList[static_cast<size_t>(level)].even_if_destroyed();
+    return looks[static_cast<size_t>(level)].even_if_destroyed();
 }
 
 }  // namespace hex

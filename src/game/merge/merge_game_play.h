@@ -6,6 +6,7 @@
 // merge/ (start-up, spawning, dragging and merging, saved records),
 // land/ (final items, land changes, win and level end), tutorial/ (guides).
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     Ref<RectTransform> tutorialHandTransform;  // the tutorial's pointing hand
     int mergeTutorialElementID = 1;            // element of the guided merges
     int numberOfItemInMergeTutorial = 3;       // guided merges still to show; counts down
+    // Make an element's item chain, and its land looks and final shapes, when
+    // they are first needed (set by the scene's builder; null: made already).
+    std::function<void(MergeGamePlay&, Element&)> buildItems;
+    std::function<void(Element&)> buildLandLooks;
 
     // Run-time state.
     bool isMergeGameOn = false;                       // play is running
@@ -103,6 +108,11 @@ public:
                        int itemID, bool _savePos, bool _withanim);
 
     // Lookups.
+    // An element's chain (the template whose ID is k is step k), its land looks
+    // and its final shapes (one per element level), made on first need.
+    const std::vector<Ref<ItemController>>& ItemsOf(Element& element);
+    std::vector<Ref<TileData>>& LandLooksOf(Element& element);
+    std::vector<Ref<TileInformation>>& FinalShapesOf(Element& element);
     ItemController* GetItemController(int itemID, int elementID);
     Element* GetElement(int id);
     Element* GetElementByTileType(TileType type);

@@ -75,6 +75,7 @@ void MergeGamePlay::InitializeMergeGame(int elementsInLevel,
             _currentElementIDList.push_back(candidate->ID);
             if (Element* element = GetElement(candidate->ID); element && !element->useThisLevel) {
                 element->useThisLevel = true;
+                ItemsOf(*element);
                 element->maxNumberOfItems = element->FullNumberOfItems();
             }
         }

@@ -34,6 +34,11 @@ struct Element {
     int maxNumberOfItems = 0;
     // Land-visual templates, one per element level.
     std::vector<Ref<TileData>> tileDataList;
+    // Whether the scene's builder has made the chain's templates, and the land
+    // and final-item templates; it makes each on first need (see
+    // MergeGamePlay::ItemsOf), so that a start makes those of the elements it uses.
+    bool itemsBuilt = false;
+    bool landLooksBuilt = false;
 
     // The spawn budget of a full chain: the base items that merge into one last
     // item, 2^(chain length - 1), 0 for an empty chain.

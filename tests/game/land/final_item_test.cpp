@@ -91,7 +91,7 @@ TEST_F(FinalItemTest, AnElementLevelWithoutAFinalShapePlacesNothing) {
     // Content that lacks the shape of a level the store names.
     Element* trees = world.game->GetElement(0);
     ASSERT_NE(trees, nullptr);
-    trees->finalShapeList.resize(1);
+    world.game->FinalShapesOf(*trees).resize(1);
     world.engine.Get<Store>().SetInt("element_5_level_", 2);
     TileInformation& target = Centre();
     const TileData* before = LandWorld::Visual(target);

@@ -1,6 +1,8 @@
 // Land changes in the whole game scene, played through the pointer: a last
 // item dragged over the map, released, and the land choice answered.
 
+#include <algorithm>
+
 #include "game/content/scene_builder.h"
 #include "game/level/level_info.h"
 #include "land_fixture.h"
@@ -56,7 +58,7 @@ struct GameWorld {
         EXPECT_FALSE(slot.isEmpty);
         const int element = slot.currentElementID;
         engine.scene().Destroy(slot.currentItemController->gameObject());
-        const int last = static_cast<int>(game().GetElement(element)->itemsList.size()) - 1;
+        const int last = static_cast<int>(game().ItemsOf(*game().GetElement(element)).size()) - 1;
         game().CreateNewItem(false, slot, element, last, false, false);
         Seconds(0.3);
         return *slot.currentItemController;
@@ -176,6 +178,42 @@ TEST(GameFlowTest, RejectRestoresTheLookAndReturnsTheItemWithItsPopIn) {
     EXPECT_NEAR(back->transform().localScale().x, 1.0f, 1e-4f);
     EXPECT_TRUE(world.game().canDragItems);
     EXPECT_FALSE(LandWorld::Lit(*target));
+}
+
+// A start makes the item chains and land looks of the elements its level
+// plays; another element's are made whole when the game first asks for them.
+TEST(GameFlowTest, AnElementsTemplatesAreMadeWholeWhenFirstAskedFor) {
+    GameWorld world;
+    MergeGamePlay& game = world.game();
+    const Element* unused = nullptr;
+    for (Element& element : game.allElementList) {
+        const bool plays = std::count(game._currentElementIDList.begin(),
+                                      game._currentElementIDList.end(), element.ID) > 0;
+        EXPECT_EQ(element.itemsBuilt, plays) << element.ID;
+        if (!plays && element.tileType != TileType::Water) unused = &element;
+    }
+    ASSERT_NE(unused, nullptr);
+    ASSERT_TRUE(unused->itemsList.empty());
+    const content::ElementDef& def = world.data.elements[static_cast<size_t>(unused->ID)];
+    Element& element = *game.GetElement(unused->ID);
+
+    const auto& chain = game.ItemsOf(element);
+    ASSERT_EQ(chain.size(), def.chain.size());
+    for (size_t step = 0; step < chain.size(); ++step) {
+        ASSERT_TRUE(chain[step].even_if_destroyed());
+        EXPECT_EQ(chain[step]->ID, static_cast<int>(step));
+    }
+    EXPECT_EQ(element.FullNumberOfItems(), 1 << (def.chain.size() - 1));
+    // Asked again, the same templates answer.
+    const ItemController* first = chain.front().even_if_destroyed();
+    EXPECT_EQ(game.GetItemController(0, element.ID), first);
+
+    const auto& looks = game.LandLooksOf(element);
+    ASSERT_EQ(looks.size(), 3u);
+    ASSERT_EQ(game.FinalShapesOf(element).size(), 3u);
+    for (const auto& look : looks) EXPECT_EQ(look->type, element.tileType);
+    EXPECT_EQ(game.LandLooksOf(element).front().even_if_destroyed(),
+              looks.front().even_if_destroyed());
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ TEST(WorldTest, EveryLandTypeHasItsLooksAtEveryElementLevel) {
             const TileData* locked = game.GetLockTiledata(element.tileType);
             ASSERT_NE(locked, nullptr) << TileTypeName(element.tileType);
             EXPECT_EQ(locked->type, element.tileType);
-            ASSERT_EQ(element.finalShapeList.size(), 3u);
-            const TileInformation& shape = *element.finalShapeList[static_cast<size_t>(upgrades)];
+            const auto& shapes = game.FinalShapesOf(element);
+            ASSERT_EQ(shapes.size(), 3u);
+            const TileInformation& shape = *shapes[static_cast<size_t>(upgrades)];
             EXPECT_EQ(shape.type, element.tileType);
             EXPECT_NE(shape.gameObject().GetComponent<FinalItemController>(), nullptr);
             EXPECT_NE(shape.gameObject().GetComponent<Collider>(), nullptr);

@@ -28,6 +28,7 @@ struct Board : BoardWorld {
         for (int id : ids) {
             Element& element = *merge->GetElement(id);
             element.useThisLevel = true;
+            merge->ItemsOf(element);
             element.maxNumberOfItems = element.FullNumberOfItems();
         }
     }
