@@ -10,6 +10,7 @@ BroadPhase::BroadPhase(float cellSize) : cellSize_(cellSize > 0.0f ? cellSize : 
 
 void BroadPhase::SetCellSize(float size) {
     if (size <= 0.0f || size == cellSize_) return;
+    LetGo();
     for (uint32_t id = 0; id < items_.size(); ++id) {
         if (items_[id].present) Unbin(id);
     }
@@ -28,6 +29,7 @@ void BroadPhase::NextStamp() {
 }
 
 void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bool bodied) {
+    LetGo();
     if (id >= items_.size()) {
         boxes_.resize(id + 1);
         items_.resize(id + 1);
@@ -49,6 +51,7 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
 
 void BroadPhase::SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
     if (!Contains(id)) return;
+    LetGo();
     Item& item = items_[id];
     boxes_[id].layerBit = layerBit;
     if (item.bodied == bodied) return;
@@ -185,6 +188,7 @@ void BroadPhase::CellRange(int cell, float* lo, float* hi) const {
 
 void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
     if (!Contains(id)) return;
+    LetGo();
     Item& item = items_[id];
     boxes_[id].bounds = bounds;
     const float* r = item.stay;
@@ -214,10 +218,33 @@ void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
 
 void BroadPhase::Remove(uint32_t id) {
     if (!Contains(id)) return;
-    Unbin(id);
+    // The list of bodied items changes at once, as its order is that of the
+    // calls; only the cells wait.
     if (items_[id].bodied) RemoveBodied(id);
     items_[id].present = false;
     --count_;
+    leaving_.push_back(id);
+}
+
+void BroadPhase::LetGoOfLeaving() {
+    // Each leaving item is read a few items ahead, and then the cells that its
+    // record names, so that the pass waits for memory about once, not thrice
+    // an item.
+    constexpr size_t kAhead = 8;
+    const size_t n = leaving_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            const uint32_t later = leaving_[i + 2 * kAhead];
+            hex::Prefetch(&items_[later]);
+            hex::Prefetch(&links_[later]);
+        }
+        if (i + kAhead < n) {
+            const CellLinks& links = links_[leaving_[i + kAhead]];
+            for (int k = 0; k < links.count; ++k) hex::Prefetch(&cells_[links.cells[k]]);
+        }
+        Unbin(leaving_[i]);
+    }
+    leaving_.clear();
 }
 
 void BroadPhase::Bin(uint32_t id) {

@@ -38,7 +38,13 @@ public:
     // item already present is moved and tagged anew).
     void Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit = ~0u, bool bodied = true);
     void Update(uint32_t id, const Bounds& bounds);
+    // Takes the item out: Contains and size tell at once, its cells let go of
+    // it at the next call that reads or changes the grid.
     void Remove(uint32_t id);
+    // The cells let go of every item removed since the last call.
+    void LetGo() {
+        if (!leaving_.empty()) LetGoOfLeaving();
+    }
     bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
     const Bounds& bounds(uint32_t id) const { return boxes_[id].bounds; }
     // Asks for the item's memory ahead of an Update (see platform/core/prefetch.h).
@@ -178,6 +184,7 @@ private:
         return true;
     }
     void NextStamp();
+    void LetGoOfLeaving();
     template <class Visit>
     void VisitCell(int x, int z, Visit& visit, bool bodiedOnly = false);
     template <class Visit>
@@ -201,7 +208,8 @@ private:
     size_t occupied_ = 0;         // cells with items
     std::vector<uint32_t> wide_;  // scratch of a query wider than the occupied grid
     std::vector<uint32_t> oversized_;
-    std::vector<uint32_t> bodied_;  // every present bodied item, in no fixed order
+    std::vector<uint32_t> bodied_;   // every present bodied item, in no fixed order
+    std::vector<uint32_t> leaving_;  // removed items still in their cells, in the order they left
     uint32_t stamp_ = 0;
     size_t count_ = 0;
     // The union of every box ever inserted: no hit lies outside it.
@@ -223,6 +231,7 @@ void BroadPhase::VisitCell(int x, int z, Visit& visit, bool bodiedOnly) {
 
 template <class Visit>
 void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
+    LetGo();
     NextStamp();
     auto visitIfTouching = [&](uint32_t id) {
         if (boxes_[id].bounds.Intersects(box) && (!bodiedOnly || items_[id].bodied)) visit(id);
@@ -274,6 +283,7 @@ void BroadPhase::Query(const Bounds& box, Visit&& visit, bool bodiedOnly) {
 template <class Visit>
 void BroadPhase::WalkRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                          Visit&& visit) {
+    LetGo();
     NextStamp();
     float best = INFINITY;
     for (uint32_t id : oversized_) {

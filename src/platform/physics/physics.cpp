@@ -262,6 +262,8 @@ Bounds Physics::PlacedBounds(uint32_t id) {
 // ---- The step ----
 
 void Physics::Step() {
+    // Colliders that left since the last step leave their cells together.
+    grid_.LetGo();
     FlushPlacements();
     if (++stamp_ == 0) {
         for (Proxy& p : proxies_) p.movedStamp = 0;

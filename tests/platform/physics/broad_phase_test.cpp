@@ -229,5 +229,99 @@ TEST(BroadPhase, CellsThatEmptyAndFillAgainStayFindable) {
     }
 }
 
+// Items that leave are let go of by their cells later, many at once; the visits
+// of every query and ray after that must be the ones (and in the order) of a
+// grid that let go of each at once, also when the same ids come back, cells
+// empty and fill, the cell size changes or items are oversized or bodied.
+TEST(BroadPhase, ItemsLetGoOfTogetherLeaveTheGridAsOneByOne) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    BroadPhase atOnce(2.0f), together(2.0f);
+    constexpr uint32_t kItems = 400;
+    std::vector<bool> present(kItems, false);
+    auto randomBox = [&]() {
+        const glm::vec3 centre(unit(random) * 30.0f - 15.0f, 0.0f, unit(random) * 30.0f - 15.0f);
+        // Mostly tile-sized, now and then crossing many cells or oversized.
+        const float roll = unit(random);
+        const float half = roll < 0.9f ? 0.3f + unit(random) : roll < 0.98f ? 4.0f : 40.0f;
+        return Bounds{centre - glm::vec3(half), centre + glm::vec3(half)};
+    };
+    auto insert = [&](uint32_t id) {
+        const Bounds box = randomBox();
+        const bool bodied = unit(random) < 0.2f;
+        atOnce.Insert(id, box, ~0u, bodied);
+        together.Insert(id, box, ~0u, bodied);
+        present[id] = true;
+    };
+    auto removeSome = [&](float share) {
+        for (uint32_t id = 0; id < kItems; ++id) {
+            if (!present[id] || unit(random) >= share) continue;
+            atOnce.Remove(id);
+            atOnce.LetGo();
+            together.Remove(id);
+            present[id] = false;
+            EXPECT_FALSE(together.Contains(id));
+        }
+        ASSERT_EQ(together.size(), atOnce.size());
+    };
+    // Queries and rays in turn, so that each kind comes first after a batch.
+    auto compare = [&](int round) {
+        for (int q = 0; q < 40; ++q) {
+            std::vector<uint32_t> a, b;
+            if ((q + round) % 2 == 0) {
+                const Bounds box = randomBox();
+                const bool bodiedOnly = q % 4 < 2;
+                together.Query(
+                    box, [&](uint32_t id) { a.push_back(id); }, bodiedOnly);
+                atOnce.Query(
+                    box, [&](uint32_t id) { b.push_back(id); }, bodiedOnly);
+            } else {
+                const glm::vec3 origin(unit(random) * 30.0f - 15.0f, 0.0f,
+                                       unit(random) * 30.0f - 15.0f);
+                const glm::vec3 dir =
+                    glm::normalize(glm::vec3(unit(random) - 0.5f, 0.0f, unit(random) - 0.5f));
+                auto note = [](std::vector<uint32_t>* out) {
+                    return [out](uint32_t id) {
+                        out->push_back(id);
+                        return INFINITY;
+                    };
+                };
+                together.WalkRay(origin, dir, 40.0f, note(&a));
+                atOnce.WalkRay(origin, dir, 40.0f, note(&b));
+            }
+            ASSERT_EQ(a, b) << "round " << round << " look " << q;
+        }
+    };
+    for (uint32_t id = 0; id < kItems; ++id) insert(id);
+    for (int round = 0; round < 12; ++round) {
+        // A batch that a query lets go of; round 5 takes out everything, as the
+        // end of a level does.
+        removeSome(round == 5 ? 1.0f : 0.3f);
+        compare(round);
+        // A batch that the next insert, update, new tags or cell size lets go of,
+        // the freed ids coming back into the cells just emptied.
+        removeSome(0.3f);
+        for (uint32_t id = 0; id < kItems; ++id) {
+            const float roll = unit(random);
+            if (!present[id] && roll < 0.6f) {
+                insert(id);
+            } else if (present[id] && roll < 0.2f) {
+                const Bounds box = randomBox();
+                atOnce.Update(id, box);
+                together.Update(id, box);
+            } else if (present[id] && roll < 0.3f) {
+                atOnce.SetTags(id, ~0u, roll < 0.25f);
+                together.SetTags(id, ~0u, roll < 0.25f);
+            }
+        }
+        if (round == 8) {
+            removeSome(0.3f);
+            atOnce.SetCellSize(3.0f);
+            together.SetCellSize(3.0f);
+        }
+        compare(round);
+    }
+}
+
 }  // namespace
 }  // namespace hex

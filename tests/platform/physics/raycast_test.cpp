@@ -139,5 +139,36 @@ TEST_F(PhysicsTest, OutOfRangeLayerIsLoggedAndNeverHit) {
     Log::Clear();
 }
 
+// Tiles destroyed in a frame are gone for rays at once, before the step that
+// takes them out of the grid; tiles made in the same frame take their slots and
+// are met where they stand.
+TEST_F(PhysicsTest, RayPassesDestroyedTilesAndMeetsTheOnesMadeInTheirPlace) {
+    const std::vector<glm::vec3> centres = AddField(3, 3);
+    Frame();
+    auto tileBelow = [&](const glm::vec3& at) -> std::string {
+        RaycastHit hit;
+        if (!physics.Raycast(at + glm::vec3(0.0f, 5.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f,
+                             kAllLayers, &hit))
+            return "";
+        return hit.collider->gameObject().name;
+    };
+    for (const char* name : {"r0c0", "r1c1", "r2c1"}) scene().Destroy(scene().Find(name));
+    EXPECT_EQ(tileBelow(centres[4]), "");
+    EXPECT_EQ(tileBelow(centres[0]), "");
+    EXPECT_EQ(tileBelow(centres[8]), "r2c2");
+    // Again before any ray: the new tiles take the freed slots first.
+    for (const char* name : {"r0c1", "r0c2"}) scene().Destroy(scene().Find(name));
+    AddTile("new4", centres[4].x, centres[4].z);
+    AddTile("new1", centres[1].x, centres[1].z);
+    EXPECT_EQ(tileBelow(centres[4]), "new4");
+    EXPECT_EQ(tileBelow(centres[1]), "new1");
+    EXPECT_EQ(tileBelow(centres[2]), "");
+    EXPECT_EQ(tileBelow(centres[7]), "");
+    Frame();
+    EXPECT_EQ(physics.colliderCount(), 6u);
+    EXPECT_EQ(tileBelow(centres[4]), "new4");
+    EXPECT_EQ(tileBelow(centres[0]), "");
+}
+
 }  // namespace
 }  // namespace hex::testing
