@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <new>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -309,18 +310,56 @@ void Component::CancelInvoke(const std::string& name) {
     }
 }
 
+// ---- ComponentList ----
+
+ComponentList::~ComponentList() {
+    // In order, each still listed while it ends, as a vector's elements are.
+    for (uint32_t i = 0; i < size_; ++i) {
+        if (Component* c = data_[i].get()) data_[i].get_deleter()(c);
+        (void)data_[i].release();
+    }
+    if (data_ != inline_) {
+        for (uint32_t i = 0; i < size_; ++i) data_[i].~ComponentPtr();
+        SceneMemory::Release(data_);
+    }
+}
+
+void ComponentList::reserve(size_t n, SceneMemory& memory) {
+    if (n <= capacity_) return;
+    if (n > 0xffffffffu / sizeof(ComponentPtr)) throw std::bad_array_new_length();
+    auto* room = static_cast<ComponentPtr*>(
+        memory.Allocate(n * sizeof(ComponentPtr), alignof(ComponentPtr)));
+    for (uint32_t i = 0; i < size_; ++i) {
+        new (room + i) ComponentPtr(std::move(data_[i]));
+        if (data_ != inline_) data_[i].~ComponentPtr();
+    }
+    if (data_ != inline_) SceneMemory::Release(data_);
+    data_ = room;
+    capacity_ = static_cast<uint32_t>(n);
+}
+
+void ComponentList::push_back(ComponentPtr component, SceneMemory& memory) {
+    // Past the room inside, the first block holds four, so the third and
+    // fourth (a hexagon's body and collider) do not move the list.
+    if (size_ == capacity_) reserve(std::max<size_t>(4, 2 * size_t{capacity_}), memory);
+    if (data_ == inline_) {
+        data_[size_] = std::move(component);
+    } else {
+        new (data_ + size_) ComponentPtr(std::move(component));
+    }
+    ++size_;
+}
+
 // ---- GameObject ----
 
 GameObject::GameObject(Scene& scene, std::string&& objectName)
-    : scene_(&scene),
-      components_(SceneAllocator<ComponentPtr>(&scene.memory_)),
-      name(std::move(objectName)) {
+    : scene_(&scene), name(std::move(objectName)) {
     transform_.owner_ = this;
     transform_.children_ = ChildList(SceneAllocator<GameObject*>(&scene.memory_));
 }
 
 GameObject::GameObject(Scene& scene, const std::string& objectName)
-    : scene_(&scene), components_(SceneAllocator<ComponentPtr>(&scene.memory_)), name(objectName) {
+    : scene_(&scene), name(objectName) {
     transform_.owner_ = this;
     transform_.children_ = ChildList(SceneAllocator<GameObject*>(&scene.memory_));
 }
@@ -361,11 +400,7 @@ Component& GameObject::AttachComponent(ComponentPtr component, Component::Cloner
     c.cloner_ = cloner;
     c.updates_ = updates;
     c.inFrame_ = activeInHierarchy_;
-    // Most objects carry a few components: the first block holds four, so the
-    // second to fourth (a hexagon's body and collider) do not move the list.
-    if (components_.size() == components_.capacity())
-        components_.reserve(std::max<size_t>(4, 2 * components_.capacity()));
-    components_.push_back(std::move(component));
+    components_.push_back(std::move(component), scene_->memory_);
     if (inScene_ && alive()) {
         if (updates) scene_->updaters_.push_back(&c);
         if (activeInHierarchy_) scene_->Activate(c);

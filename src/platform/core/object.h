@@ -41,8 +41,41 @@ struct ComponentEnd {
     void operator()(Component* component) const;
 };
 using ComponentPtr = std::unique_ptr<Component, ComponentEnd>;
-// An object's components, kept in its scene's memory.
-using ComponentList = std::vector<ComponentPtr, SceneAllocator<ComponentPtr>>;
+
+// An object's components in the order added: the first two inside the object
+// (most objects carry one or two), more in its scene's memory, so that making
+// an object of few components asks for no list of its own.
+class ComponentList {
+public:
+    static constexpr uint32_t kInline = 2;
+
+    ComponentList() = default;
+    ~ComponentList();
+    ComponentList(const ComponentList&) = delete;
+    ComponentList& operator=(const ComponentList&) = delete;
+
+    ComponentPtr* begin() { return data_; }
+    ComponentPtr* end() { return data_ + size_; }
+    const ComponentPtr* begin() const { return data_; }
+    const ComponentPtr* end() const { return data_ + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    ComponentPtr& operator[](size_t i) { return data_[i]; }
+    const ComponentPtr& operator[](size_t i) const { return data_[i]; }
+
+    // Room for n components; what does not fit inside comes from `memory`.
+    void reserve(size_t n, SceneMemory& memory);
+    // Appends, growing the room as reserve(max(4, twice the room)) would.
+    void push_back(ComponentPtr component, SceneMemory& memory);
+
+private:
+    ComponentPtr* data_ = inline_;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+    ComponentPtr inline_[kInline];
+};
+
 // A transform's children, kept in its scene's memory; it copies out as a plain list.
 class ChildList : public std::vector<GameObject*, SceneAllocator<GameObject*>> {
 public:

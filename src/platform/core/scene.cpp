@@ -266,9 +266,11 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->transform_.watched_ = false;
         pairs.push_back({from, to});
         to->transform_.children_.reserve(from->transform_.children().size());
-        // At least the first block that AttachComponent would make, so that a
-        // component or two added to the copy later do not move the list.
-        to->components_.reserve(std::max<size_t>(4, from->components_.size()));
+        // Room for the original's components, and at least the first block that
+        // AttachComponent would make, so that a component or two added to the
+        // copy later do not move the list.
+        if (from->components_.size() > to->components_.capacity())
+            to->components_.reserve(std::max<size_t>(4, from->components_.size()), memory_);
         for (GameObject* child : from->transform_.children()) {
             GameObject& copy = NewObject(child->name);
             copy.transform_.parent_ = to;
@@ -289,7 +291,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
             copy->alive_ = true;
             copy->cloner_ = c->cloner_;
             copy->updates_ = c->updates_;
-            to->components_.push_back(std::move(copy));
+            to->components_.push_back(std::move(copy), memory_);
         }
     }
     // 3. References into the original tree now point into the copy. Only a

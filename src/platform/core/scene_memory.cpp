@@ -1,5 +1,6 @@
 #include "platform/core/scene_memory.h"
 
+#include <cstdint>
 #include <new>
 
 #include "platform/core/asan.h"
@@ -67,10 +68,11 @@ struct SceneMemory::Block {
     size_t capacity;     // bytes from the block's start
 };
 
-// Just before every allocation: its block and its size.
+// Just before every allocation: how far it lies from its block's start, and
+// its size, in 8 bytes (a piece of 4 GB or more is refused).
 struct SceneMemory::Header {
-    Block* block;
-    size_t size;
+    uint32_t offset;
+    uint32_t size;
 };
 
 SceneMemory::~SceneMemory() {
@@ -138,6 +140,8 @@ const char* SceneMemory::fillPoint() const {
 void* SceneMemory::Allocate(size_t size, size_t align) {
     if (align < alignof(Header)) align = alignof(Header);
     if (align > kBlockAlign || (align & (align - 1)) != 0) throw std::bad_alloc();
+    // The header counts in 32 bits.
+    if (size > UINT32_MAX - kBlockSize) throw std::bad_alloc();
     auto place = [&](const Block* b) { return AlignUp(b->used + sizeof(Header), align); };
     Block* block = current_;
     if (!block || place(block) + size > block->capacity) {
@@ -156,8 +160,8 @@ void* SceneMemory::Allocate(size_t size, size_t align) {
     char* base = reinterpret_cast<char*>(block);
     HEX_UNPOISON(base + offset - sizeof(Header), sizeof(Header) + size);
     Header* header = reinterpret_cast<Header*>(base + offset) - 1;
-    header->block = block;
-    header->size = size;
+    header->offset = static_cast<uint32_t>(offset);
+    header->size = static_cast<uint32_t>(size);
     block->used = offset + size;
     ++block->live;
     return base + offset;
@@ -166,7 +170,7 @@ void* SceneMemory::Allocate(size_t size, size_t align) {
 void SceneMemory::Release(void* memory) {
     if (!memory) return;
     Header* header = static_cast<Header*>(memory) - 1;
-    Block* block = header->block;
+    Block* block = reinterpret_cast<Block*>(static_cast<char*>(memory) - header->offset);
     HEX_POISON(header, sizeof(Header) + header->size);
     if (--block->live > 0) return;
     if (block->owner && block->owner->current_ == block) {

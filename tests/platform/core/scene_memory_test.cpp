@@ -115,6 +115,87 @@ TEST(SceneMemoryTest, ObjectsAndComponentsEndWithTheirSceneAndSurvivorsStay) {
     EXPECT_EQ(gEnded, 3003);
 }
 
+std::vector<int> gWoken;
+std::vector<int> gGone;
+
+// A numbered component; with `more`, its Awake adds that many after it, so that
+// the list grows past the room inside the object while it is being walked.
+struct Numbered : Component {
+    explicit Numbered(int n = 0, int m = 0) : number(n), more(m) {}
+    Numbered(const Numbered&) = default;
+    ~Numbered() override { gGone.push_back(number); }
+    int number;
+    int more;
+    void Awake() override {
+        gWoken.push_back(number);
+        for (int i = 1; i <= more; ++i) gameObject().AddComponent<Numbered>(number + i);
+    }
+};
+
+std::vector<int> Numbers(const GameObject& o) {
+    std::vector<int> out;
+    for (const ComponentPtr& c : o.components()) out.push_back(static_cast<Numbered&>(*c).number);
+    return out;
+}
+
+std::vector<int> Count(int from, int n) {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(from + i);
+    return out;
+}
+
+TEST(SceneMemoryTest, ComponentsKeepTheirOrderWhereverTheListKeepsThem) {
+    for (int count : {1, 2, 3, 4, 5, 9}) {
+        SCOPED_TRACE(count);
+        gWoken.clear();
+        gGone.clear();
+        {
+            Engine engine;
+            Scene& scene = engine.scene();
+            GameObject& pattern = scene.CreateTemplate("pattern");
+            GameObject& child = scene.CreateObject("child", &pattern.transform());
+            for (int i = 0; i < count; ++i) {
+                pattern.AddComponent<Numbered>(i);
+                child.AddComponent<Numbered>(100 + i);
+            }
+            GameObject& copy = scene.Instantiate(pattern);
+            GameObject& copiedChild = copy.transform().GetChild(0)->gameObject();
+            EXPECT_EQ(Numbers(copy), Count(0, count));
+            EXPECT_EQ(Numbers(copiedChild), Count(100, count));
+            std::vector<int> woken = Count(0, count);
+            for (int n : Count(100, count)) woken.push_back(n);
+            EXPECT_EQ(gWoken, woken) << "parents first, each object's in order";
+            // Added to a copy later, after what it copied.
+            copy.AddComponent<Numbered>(count);
+            EXPECT_EQ(Numbers(copy), Count(0, count + 1));
+
+            // Added while the first one wakes: the walk by index sees them all.
+            gWoken.clear();
+            GameObject& live = scene.CreateObject("live");
+            live.AddComponent<Numbered>(200, count);
+            EXPECT_EQ(gWoken, Count(200, count + 1));
+            EXPECT_EQ(Numbers(live), Count(200, count + 1));
+            EXPECT_EQ(live.GetComponent<Numbered>()->number, 200);
+
+            gGone.clear();
+            scene.Destroy(copy);
+            engine.Step(1.0 / 30);
+            scene.Unload();
+            // The template's objects, then the copy's, each object's in order.
+            std::vector<int> gone = Count(0, count);
+            for (int n : Count(100, count)) gone.push_back(n);
+            for (int n : Count(0, count + 1)) gone.push_back(n);
+            for (int n : Count(100, count)) gone.push_back(n);
+            const std::vector<int> liveGone = Count(200, count + 1);
+            std::vector<int> copyGone;
+            std::vector<int> liveSeen;
+            for (int n : gGone) (n >= 200 ? liveSeen : copyGone).push_back(n);
+            EXPECT_EQ(liveSeen, liveGone);
+            EXPECT_EQ(copyGone, gone);
+        }
+    }
+}
+
 // Copies and destroys from inside the hooks of a copy and a destroy, each of a
 // whole tree, as deep as `depth` says.
 struct Nester : Component {
