@@ -139,7 +139,6 @@ void Physics::RemoveProxy(uint32_t id) {
     }
     p.live = false;
     ++p.generation;
-    p.moved = false;
     marks_[id] = 0;
     p.collider3 = nullptr;
     p.collider2 = nullptr;
@@ -189,8 +188,9 @@ void Physics::Place(uint32_t id) {
 }
 
 void Physics::MarkDirty(uint32_t id) {
-    if (marks_[id] != kLive) return;  // gone, or marked already
-    marks_[id] = kLive | kDirty;
+    const uint8_t mark = marks_[id];
+    if ((mark & (kLive | kDirty)) != kLive) return;  // gone, or marked already
+    marks_[id] = mark | kDirty;
     dirty_.push_back(id);
 }
 
@@ -200,8 +200,8 @@ void Physics::OnTransformChanged(GameObject& object) {
 }
 
 void Physics::FlushOne(uint32_t id) {
-    if (marks_[id] != (kLive | kDirty)) return;
-    marks_[id] = kLive;
+    const uint8_t mark = marks_[id];
+    if ((mark & (kLive | kDirty)) != (kLive | kDirty)) return;
     Proxy& p = proxies_[id];
     Place(id);
     if (!p.is2D) {
@@ -216,10 +216,9 @@ void Physics::FlushOne(uint32_t id) {
             grid_.Insert(id, p.bounds, layerBit, p.body != nullptr);
         }
     }
-    if (!p.moved) {
-        p.moved = true;
-        moved_.push_back(id);
-    }
+    if (!(mark & kMoved)) moved_.push_back(id);
+    const bool quiet = !p.is2D && !p.body && p.partners.empty();
+    marks_[id] = kLive | kMoved | (quiet ? kQuiet : 0);
 }
 
 void Physics::FlushPlacements() {
@@ -274,16 +273,16 @@ void Physics::Step() {
     enters_.clear();
     exits_.clear();
     stays_.clear();
-    // While no collider in the grid has a body, a bodiless 3D mover without
-    // pairs has nothing to meet (it meets bodied neighbours only) and no pair to
-    // end, so it is passed over.
+    // While no collider in the grid has a body, a quiet mover has nothing to
+    // meet (it meets bodied neighbours only) and no pair to end, and no query
+    // of this step finds it to read its stamp, so it is passed over.
     const bool noBodied = grid_.bodiedCount() == 0;
     for (uint32_t id : moved_) {
-        Proxy& p = proxies_[id];
-        if (!p.live || !p.moved) continue;  // left, or listed twice
-        p.moved = false;
-        p.movedStamp = stamp_;
-        if (noBodied && !p.is2D && !p.body && p.partners.empty()) continue;
+        const uint8_t mark = marks_[id];
+        if (!(mark & kMoved)) continue;  // left, or listed twice
+        marks_[id] = mark & ~(kMoved | kQuiet);
+        if (noBodied && (mark & kQuiet)) continue;
+        proxies_[id].movedStamp = stamp_;
         movers_.push_back(id);
     }
     moved_.clear();

@@ -89,7 +89,6 @@ private:
     struct Proxy {
         bool live = false;
         bool is2D = false;
-        bool moved = false;             // to meet its neighbours at the next step
         bool layerLogged = false;       // its layer was reported out of range
         uint32_t nextOnObject = kNone;  // next proxy of the same object
         Collider* collider3 = nullptr;
@@ -155,9 +154,13 @@ private:
     // In blocks: a growing list moves no entry (an entry is some 200 bytes).
     ChunkedList<Proxy> proxies_;
     // By proxy: kLive while it is in the physics, with kDirty while its
-    // transform changed since its placement. Apart from the proxies, so that
-    // marking a moved collider reads one byte of a short list.
-    static constexpr uint8_t kLive = 1, kDirty = 2;
+    // transform changed since its placement, kMoved while it waits in moved_ to
+    // meet its neighbours at the next step, and kQuiet with it when it was a
+    // bodiless 3D collider without pairs at its placement (nothing can give it
+    // a body or a pair before the step without placing it again). Apart from
+    // the proxies, so that marking a moved collider reads one byte of a short
+    // list, and a step passes over quiet movers without reading their entries.
+    static constexpr uint8_t kLive = 1, kDirty = 2, kMoved = 4, kQuiet = 8;
     std::vector<uint8_t> marks_;
     std::vector<uint32_t> freeIds_;
     std::vector<uint32_t> planeIds_;  // every live 2D proxy

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -288,6 +290,99 @@ TEST_F(PhysicsTest, DetectorCopiedFromATemplateMeetsTheTilesWhereItIsPlaced) {
     copy.transform().SetLocalScale(glm::vec3(2.0f));
     Frame();
     EXPECT_THAT(EnteredBy(TakeCalls(), "detector"), UnorderedElementsAre("r0c0", "r0c1", "r1c0"));
+}
+
+// The calls of a field of bodiless tiles that breathe every frame, met by a
+// growing detector with a body that comes, moves and loses its body; a far-off
+// collider has a body in the full run and none in the other. While no collider
+// in the grid has a body, the moved tiles skip the contact search. Counts in
+// `wrongPairs` the frames' tiles whose pair with the detector is open (entered,
+// not left) when their shapes do not overlap, or the other way round.
+std::vector<std::string> BreathingFieldCalls(bool farBodied, int* wrongPairs) {
+    std::vector<std::string> calls;
+    std::set<std::string> open;
+    std::vector<const HexPrismCollider*> prisms;
+    Engine engine;
+    engine.Install<Physics>(engine);
+    Scene& scene = engine.scene();
+    std::vector<GameObject*> hexagons;
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            const std::string name = "r" + std::to_string(r) + "c" + std::to_string(c);
+            GameObject& hexagon = scene.CreateObject(name);
+            hexagon.transform().SetLocalPosition(
+                {kTileSpacing * (c + 0.5f * (r & 1)), 0.0f, kTileSpacing * 0.866f * r});
+            GameObject& prism = scene.CreateObject(name, &hexagon.transform());
+            auto& collider = prism.AddComponent<HexPrismCollider>();
+            collider.circumradius = kTileRadius;
+            collider.isTrigger = true;
+            prism.AddComponent<CallLog>().calls = &calls;
+            hexagons.push_back(&hexagon);
+            prisms.push_back(&collider);
+        }
+    }
+    GameObject& far = scene.CreateObject("far");
+    far.transform().SetLocalPosition({500.0f, 0.0f, 500.0f});
+    far.AddComponent<SphereCollider>().isTrigger = true;
+    if (farBodied) far.AddComponent<Rigidbody>().isKinematic = true;
+    GameObject* detector = nullptr;
+    for (int frame = 0; frame < 64; ++frame) {
+        for (size_t i = 0; i < hexagons.size(); ++i) {
+            const float breath =
+                1.0f + 0.3f * std::sin(0.4f * static_cast<float>(frame) + static_cast<float>(i));
+            hexagons[i]->transform().SetLocalScale(glm::vec3(breath, 1.0f, breath));
+        }
+        if (frame == 8) {
+            // Placed in the same step as the tiles that moved before it came.
+            detector = &scene.CreateObject("detector");
+            detector->transform().SetLocalPosition({4.0f, 0.5f, 4.0f});
+            detector->AddComponent<SphereCollider>().isTrigger = true;
+            detector->AddComponent<Rigidbody>().isKinematic = true;
+            detector->AddComponent<CallLog>().calls = &calls;
+        }
+        // It grows and moves up to frame 14, and then the breathing tiles come and go alone.
+        if (detector && frame > 8 && frame <= 14) {
+            detector->transform().SetLocalScale(
+                glm::vec3(1.0f + 0.2f * static_cast<float>(frame - 8)));
+            detector->transform().SetLocalPosition(
+                {4.0f + 0.05f * static_cast<float>(frame), 0.5f, 4.0f});
+        }
+        if (frame == 50) detector->GetComponent<Rigidbody>()->SetEnabled(false);
+        if (frame == 56) detector->GetComponent<Rigidbody>()->SetEnabled(true);
+        const size_t before = calls.size();
+        engine.Step(engine.time().fixedDeltaTime);
+        for (size_t i = before; i < calls.size(); ++i) {
+            const std::string& c = calls[i];
+            if (c.rfind("detector:Enter:", 0) == 0) open.insert(c.substr(15));
+            if (c.rfind("detector:Exit:", 0) == 0) open.erase(c.substr(14));
+        }
+        for (const HexPrismCollider* prism : prisms) {
+            const bool overlap =
+                detector && detector->GetComponent<Rigidbody>()->enabled() &&
+                ShapesOverlap(prism->worldShape(),
+                              detector->GetComponent<SphereCollider>()->worldShape());
+            if (overlap != (open.count(prism->gameObject().name) == 1)) ++*wrongPairs;
+        }
+        calls.push_back("frame " + std::to_string(frame));
+    }
+    return calls;
+}
+
+TEST(QuietMovers, GetTheCallsOfTheFullContactSearch) {
+    int wrongQuiet = 0, wrongFull = 0;
+    const std::vector<std::string> quiet = BreathingFieldCalls(false, &wrongQuiet);
+    EXPECT_EQ(quiet, BreathingFieldCalls(true, &wrongFull));
+    EXPECT_EQ(wrongQuiet, 0);
+    EXPECT_EQ(wrongFull, 0);
+    auto count = [&quiet](const std::string& call) {
+        return std::count_if(quiet.begin(), quiet.end(), [&call](const std::string& c) {
+            return c.find(":" + call + ":") != std::string::npos;
+        });
+    };
+    // The detector met many tiles, stayed with them, and left them when its body went.
+    EXPECT_GT(count("Enter"), 20);
+    EXPECT_GT(count("Stay"), 200);
+    EXPECT_GT(count("Exit"), 10);
 }
 
 TEST(PhysicsInstall, CollidersEnabledBeforeTheServiceJoinIt) {
