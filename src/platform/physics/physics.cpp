@@ -172,8 +172,8 @@ void Physics::Place(uint32_t id) {
     p.bodyEpoch = bodyEpoch_;
     p.bodyHierarchy = hierarchy;
     if (p.is2D) {
-        p.quad = p.collider2->PlacedQuad(&p.plane);
-        p.bounds = QuadBounds(p.quad);
+        p.flat.quad = p.collider2->PlacedQuad(&p.flat.plane);
+        p.bounds = QuadBounds(p.flat.quad);
         if (lookUpBody) p.body = p.collider2->attachedRigidbody();
     } else {
         p.collider3->Place(&p.shape, &p.bounds);
@@ -337,7 +337,7 @@ void Physics::FindContacts(uint32_t id, std::vector<Contact>* enters) {
 
 bool Physics::Eligible(const Proxy& a, const Proxy& b) const {
     if (a.is2D != b.is2D || a.object == b.object) return false;
-    if (a.is2D && a.plane != b.plane) return false;
+    if (a.is2D && a.flat.plane != b.flat.plane) return false;
     // Colliders of one body are parts of one thing and never pair.
     if (!a.body && !b.body) return false;
     if (a.body && a.body == b.body) return false;
@@ -353,7 +353,8 @@ void Physics::Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters
     // When both moved, the pair is tested once, from the lower id.
     if (o.movedStamp == stamp_ && other < id) return;
     if (!o.live || !Eligible(p, o) || !p.bounds.Intersects(o.bounds)) return;
-    const bool overlap = p.is2D ? QuadsOverlap(p.quad, o.quad) : ShapesOverlap(p.shape, o.shape);
+    const bool overlap =
+        p.is2D ? QuadsOverlap(p.flat.quad, o.flat.quad) : ShapesOverlap(p.shape, o.shape);
     if (!overlap) return;
     auto [it, inserted] = pairs_.try_emplace(PairKey(id, other), Pair{stamp_});
     if (!inserted) {
@@ -364,7 +365,7 @@ void Physics::Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters
     o.partners.push_back(id);
     float distance2;
     if (p.is2D) {
-        const glm::vec2 d = o.quad.center() - p.quad.center();
+        const glm::vec2 d = o.flat.quad.center() - p.flat.quad.center();
         distance2 = glm::dot(d, d);
     } else {
         const glm::vec3 d = o.shape.center - p.shape.center;

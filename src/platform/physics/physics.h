@@ -84,27 +84,34 @@ private:
 
     static constexpr uint32_t kNone = GameObject::kNoEntry;
 
-    // One collider in the physics, with its cached placement.
-    // What a moved 3D collider's placement reads and writes comes first.
-    struct Proxy {
+    // Where a 2D collider lies: the root whose plane it lies in and its corners there.
+    struct PlanePlacement {
+        const GameObject* plane;
+        PlaneQuad quad;
+    };
+    // One collider in the physics, with its cached placement, in three cache
+    // lines: what taking it out and checking a call read comes first, then
+    // what placing it reads and writes.
+    struct alignas(64) Proxy {
         bool live = false;
         bool is2D = false;
         bool layerLogged = false;       // its layer was reported out of range
         uint32_t nextOnObject = kNone;  // next proxy of the same object
-        Collider* collider3 = nullptr;
+        uint32_t generation = 0;        // grows when the slot is freed
+        uint32_t movedStamp = 0;        // step in which it last met its neighbours
         GameObject* object = nullptr;
+        Collider* collider3 = nullptr;
+        Collider2D* collider2 = nullptr;
+        std::vector<uint32_t> partners;   // proxies it overlaps now
         const Component* body = nullptr;  // attached rigid body of the same kind
         // The body is looked up again only when bodies or the hierarchy changed.
         uint64_t bodyEpoch = ~0ull;
         uint64_t bodyHierarchy = ~0ull;
-        uint32_t movedStamp = 0;  // step in which it last met its neighbours
-        uint32_t generation = 0;  // grows when the slot is freed
         Bounds bounds;
-        WorldShape shape;                // 3D placement
-        std::vector<uint32_t> partners;  // proxies it overlaps now
-        Collider2D* collider2 = nullptr;
-        const GameObject* plane = nullptr;  // 2D: the root whose plane it lies in
-        PlaneQuad quad;                     // 2D placement
+        union {
+            WorldShape shape{};   // 3D placement
+            PlanePlacement flat;  // 2D placement
+        };
     };
     struct Pair {
         uint32_t seen = 0;  // last step in which the pair was found overlapping
@@ -151,7 +158,7 @@ private:
     Engine& engine_;
     int hook_ = 0;
     BroadPhase grid_;
-    // In blocks: a growing list moves no entry (an entry is some 200 bytes).
+    // In blocks: a growing list moves no entry (an entry is 192 bytes).
     ChunkedList<Proxy> proxies_;
     // By proxy: kLive while it is in the physics, with kDirty while its
     // transform changed since its placement, kMoved while it waits in moved_ to
