@@ -7,6 +7,7 @@
 // what it held before. (A fresh file in place of one set aside is the same for
 // every input; the empty input checks it.)
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -82,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hex::fuzz;
     static const std::string dir = [] {
         hex::Log::SetEcho(false);
+        // SQLite's count of the memory it holds, which the store never reads,
+        // costs a global lock and two size look-ups in the sanitizer's heap for
+        // every allocation.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return MakeScratchDir("store");
     }();
     const std::string_view bytes = AsText(data, size);
