@@ -21,6 +21,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -309,7 +310,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (accepted && !playedBefore) {
         hex::app::HostConfig config;
         config.dataDir = copy.dir;
-        const PlayReport play = PlayBriefly(config, loaded, kFramesAfterTap);
+        // The game takes what was read as it is, with no copy.
+        const PlayReport play =
+            PlayBriefly(config, std::make_shared<const hex::content::GameData>(std::move(loaded)),
+                        kFramesAfterTap);
         Check(play.playButton, "accepted data gave a main menu with no play button");
     } else if (!accepted) {
         CheckRefusal(copy, error);
