@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -39,6 +41,22 @@ float Wrap360(float degrees) {
 }
 
 }  // namespace
+
+// ---- Tag ----
+
+const std::string* Tag::Intern(std::string_view text) {
+    if (text.empty()) return nullptr;
+    // Kept for good: tags are a handful of names written in the game's code.
+    static std::mutex guard;
+    static auto* texts = new std::unordered_set<std::string>();
+    std::lock_guard<std::mutex> lock(guard);
+    return &*texts->emplace(text).first;
+}
+
+const std::string& Tag::Empty() {
+    static const std::string empty;
+    return empty;
+}
 
 // ---- Transform ----
 

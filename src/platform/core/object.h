@@ -19,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -81,6 +82,37 @@ class ChildList : public std::vector<GameObject*, SceneAllocator<GameObject*>> {
 public:
     using std::vector<GameObject*, SceneAllocator<GameObject*>>::vector;
     operator std::vector<GameObject*>() const { return {begin(), end()}; }
+};
+
+// An object's tag: one of the few names the game sorts objects by ("Land",
+// "MergePos"), kept as a pointer to the one copy of its text, so that it costs
+// an object 8 bytes and a copy of it costs a pointer.
+class Tag {
+public:
+    Tag() = default;
+    Tag(const std::string& text) : text_(Intern(text)) {}
+    Tag(const char* text) : text_(text ? Intern(text) : nullptr) {}
+    Tag& operator=(const std::string& text) {
+        text_ = Intern(text);
+        return *this;
+    }
+    Tag& operator=(const char* text) {
+        text_ = text ? Intern(text) : nullptr;
+        return *this;
+    }
+    const std::string& str() const { return text_ ? *text_ : Empty(); }
+    operator const std::string&() const { return str(); }
+    bool empty() const { return !text_; }
+
+    friend bool operator==(const Tag& a, const Tag& b) { return a.text_ == b.text_; }
+    friend bool operator==(const Tag& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const Tag& a, const char* b) { return a.str() == (b ? b : ""); }
+
+private:
+    // The one copy of a text (null for the empty one); texts are kept for good.
+    static const std::string* Intern(std::string_view text);
+    static const std::string& Empty();
+    const std::string* text_ = nullptr;
 };
 
 // Position, rotation and scale of an object relative to its parent. World
@@ -271,7 +303,7 @@ public:
     ~GameObject();
 
     std::string name;
-    std::string tag;
+    Tag tag;
     int layer = 0;
 
     Transform& transform() { return transform_; }

@@ -134,8 +134,6 @@ void Scene::Attach(GameObject& object, Transform* parent) {
 }
 
 void Scene::EnterScene(GameObject& root) {
-    // Every object of the tree joins the scene, then the active ones wake up,
-    // parents before children.
     ListsLease lease(*this);
     std::vector<GameObject*>& order = (*lease).order;
     std::vector<GameObject*>& stack = (*lease).stack;
@@ -149,7 +147,13 @@ void Scene::EnterScene(GameObject& root) {
             stack.push_back(*it);
         }
     }
-    const GameObject* parent = root.transform_.parent_;
+    EnterInOrder(order);
+}
+
+void Scene::EnterInOrder(const std::vector<GameObject*>& order) {
+    // Every object of the tree joins the scene, then the active ones wake up,
+    // parents before children.
+    const GameObject* parent = order.front()->transform_.parent_;
     const bool persistent = parent && parent->persistent_;
     for (GameObject* o : order) {
         o->inScene_ = true;
@@ -160,8 +164,7 @@ void Scene::EnterScene(GameObject& root) {
         for (auto& c : o->components_) {
             if (c->updates_) updaters_.push_back(c.get());
         }
-    }
-    for (GameObject* o : order) {
+        // A parent comes before its children, so its state is known here.
         const GameObject* p = o->transform_.parent_;
         o->activeInHierarchy_ = o->activeSelf_ && (p ? p->activeInHierarchy_ : true);
         SyncInFrame(*o);
@@ -249,9 +252,11 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         for (size_t at = lastCopyBytes_; at < 2u * lastCopyBytes_; at += 64)
             __builtin_prefetch(fill + at, 1);
     }
-    // 1. The objects, mirroring the original tree.
+    // 1. The objects, mirroring the original tree, listed parents before
+    // children as the scene enters them.
     auto& pairs = (*lease).pairs;
     auto& stack = (*lease).pairStack;
+    auto& order = (*lease).order;
     GameObject& root = NewObject(original.name);
     stack.push_back({&original, &root});
     while (!stack.empty()) {
@@ -265,18 +270,22 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->transform_.localScale_ = from->transform_.localScale_;
         to->transform_.watched_ = false;
         pairs.push_back({from, to});
-        to->transform_.children_.reserve(from->transform_.children().size());
+        order.push_back(to);
+        const ChildList& children = from->transform_.children();
+        to->transform_.children_.reserve(children.size());
         // Room for the original's components, and at least the first block that
         // AttachComponent would make, so that a component or two added to the
         // copy later do not move the list.
         if (from->components_.size() > to->components_.capacity())
             to->components_.reserve(std::max<size_t>(4, from->components_.size()), memory_);
-        for (GameObject* child : from->transform_.children()) {
+        // Made in order; the first is copied next.
+        for (GameObject* child : children) {
             GameObject& copy = NewObject(child->name);
             copy.transform_.parent_ = to;
             to->transform_.children_.push_back(&copy);
-            stack.push_back({child, &copy});
         }
+        for (size_t i = children.size(); i-- > 0;)
+            stack.push_back({children[i], to->transform_.children_[i]});
     }
     // 2. The components, copied with their authored values.
     for (auto [from, to] : pairs) {
@@ -324,7 +333,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         root.transform_.SetPosition(*position);
         root.transform_.SetRotation(*rotation);
     }
-    EnterScene(root);
+    EnterInOrder(order);
     return root;
 }
 
@@ -529,7 +538,6 @@ void Scene::Unload(bool everything) {
         if (span <= 0 || span > kMostSpanBytes) {
             PrefetchObject(objects_[k]);
             Prefetch(&objects_[k]->name);
-            Prefetch(&objects_[k]->tag);
             return;
         }
         for (ptrdiff_t at = 0; at < span; at += 64) Prefetch(from + at);

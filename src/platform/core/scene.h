@@ -87,6 +87,8 @@ private:
                           const glm::vec3* position, const glm::quat* rotation);
     void Attach(GameObject& object, Transform* parent);
     void EnterScene(GameObject& object);
+    // Enters a tree listed parents before children, its root first.
+    void EnterInOrder(const std::vector<GameObject*>& order);
     void UpdateActive(GameObject& object, bool parentActive);
     void Activate(Component& c);
     void SyncInFrame(GameObject& object);

@@ -144,6 +144,70 @@ TEST_F(TemplateTest, DestroyedPartOfATemplateIsLeftOutOfItsCopies) {
     for (const Shape* s : copy.GetComponentsInChildren<Shape>()) EXPECT_NE(s->type, 9);
 }
 
+std::vector<std::string>* gWoken = nullptr;
+
+// Notes its object's name when it wakes and when it is enabled.
+struct Waker : Component {
+    void Awake() override { gWoken->push_back(gameObject().name); }
+    void OnEnable() override { gWoken->push_back(gameObject().name + "+"); }
+};
+
+TEST_F(TemplateTest, ACopyWakesParentsBeforeChildrenInTheirOrder) {
+    std::vector<std::string> woken;
+    gWoken = &woken;
+    //  root           (tag Root)
+    //    a              a1, a2
+    //    b (inactive)   b1
+    //    c              c1 (tag Leaf), whose child c11
+    GameObject& root = scene.CreateTemplate("root");
+    root.tag = "Root";
+    auto make = [&](const char* name, GameObject& parent) -> GameObject& {
+        GameObject& o = scene.CreateObject(name, &parent.transform());
+        o.AddComponent<Waker>();
+        return o;
+    };
+    root.AddComponent<Waker>();
+    GameObject& a = make("a", root);
+    make("a1", a);
+    make("a2", a);
+    GameObject& b = make("b", root);
+    b.SetActive(false);
+    make("b1", b);
+    GameObject& c = make("c", root);
+    GameObject& c1 = make("c1", c);
+    c1.tag = std::string("Leaf");
+    make("c11", c1);
+    root.AddComponent<Waker>();  // a second component on the root wakes after the first
+
+    const std::vector<std::string> expected = {"root", "root+", "root", "root+", "a", "a+",
+                                               "a1",   "a1+",   "a2",   "a2+",   "c", "c+",
+                                               "c1",   "c1+",   "c11",  "c11+"};
+    GameObject& copy = scene.Instantiate(root);
+    EXPECT_EQ(woken, expected);
+    // A copy of the live copy wakes the same way.
+    woken.clear();
+    GameObject& copyOfCopy = scene.Instantiate(copy);
+    EXPECT_EQ(woken, expected);
+    for (GameObject* t : {&copy, &copyOfCopy}) {
+        std::vector<std::string> names;
+        for (GameObject* child : t->transform().children()) names.push_back(child->name);
+        EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(t->tag, "Root");
+        GameObject& ownC1 = t->transform().GetChild(2)->GetChild(0)->gameObject();
+        EXPECT_EQ(ownC1.name, "c1");
+        EXPECT_EQ(ownC1.tag, "Leaf");
+        EXPECT_TRUE(ownC1.tag == std::string("Leaf"));
+        EXPECT_NE(ownC1.tag, "Land");
+        EXPECT_TRUE(ownC1.transform().GetChild(0)->gameObject().tag.empty());
+        EXPECT_EQ(ownC1.transform().GetChild(0)->gameObject().tag, "");
+    }
+    // The inactive part wakes at its activation, parents first.
+    woken.clear();
+    copy.transform().GetChild(1)->gameObject().SetActive(true);
+    EXPECT_EQ(woken, (std::vector<std::string>{"b", "b+", "b1", "b1+"}));
+    gWoken = nullptr;
+}
+
 Sequence CountFrames(int* frames) {
     for (;;) {
         co_await NextFrame();
