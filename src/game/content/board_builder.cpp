@@ -93,8 +93,7 @@ Image& SizedImage(Scene& scene, const std::string& name, Transform& parent, glm:
                   glm::vec2 at, const std::string& sprite, unsigned color, float alpha = 1.0f) {
     GameObject& object = CreateUiObject(scene, name, &parent);
     RectTransform& rect = *object.GetComponent<RectTransform>();
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(at);
+    rect.SetLayout(rect.anchorMin(), rect.anchorMax(), rect.pivot(), size, at);
     Image& image = object.AddComponent<Image>();
     image.sprite = sprite;
     image.color = UiColor(color, alpha);

@@ -16,20 +16,15 @@ RectTransform& Place(Scene& scene, const std::string& name, Transform& parent, g
                      glm::vec2 offset, glm::vec2 size) {
     GameObject& object = CreateUiObject(scene, name, &parent);
     RectTransform& rt = *object.GetComponent<RectTransform>();
-    rt.SetAnchors(anchor, anchor);
-    rt.SetPivot(glm::vec2(0.5f));
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(offset);
+    rt.SetLayout(anchor, anchor, glm::vec2(0.5f), size, offset);
     return rt;
 }
 
 RectTransform& Fill(Scene& scene, const std::string& name, Transform& parent) {
     GameObject& object = CreateUiObject(scene, name, &parent);
     RectTransform& rt = *object.GetComponent<RectTransform>();
-    rt.SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
-    rt.SetPivot(glm::vec2(0.5f));
-    rt.SetSizeDelta(glm::vec2(0.0f));
-    rt.SetAnchoredPosition(glm::vec2(0.0f));
+    rt.SetLayout(glm::vec2(0.0f), glm::vec2(1.0f), glm::vec2(0.5f), glm::vec2(0.0f),
+                 glm::vec2(0.0f));
     return rt;
 }
 

@@ -52,6 +52,18 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
     Place(position);
 }
 
+void RectTransform::SetLayout(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
+                              glm::vec2 sizeDelta, glm::vec2 anchoredPosition) {
+    SyncParent();
+    const Rect before = OwnRect();
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    pivot_ = pivot;
+    sizeDelta_ = sizeDelta;
+    Place(anchoredPosition);
+    if (OwnRect() != before) ResizeChildren();
+}
+
 Rect RectTransform::rect() const {
     SyncParent();
     return OwnRect();

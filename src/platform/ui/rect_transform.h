@@ -63,6 +63,10 @@ public:
     // The pivot relative to the anchor reference point, in parent units.
     glm::vec2 anchoredPosition() const;
     void SetAnchoredPosition(glm::vec2 position);
+    // All of the layout at once: the place SetAnchors, SetPivot, SetSizeDelta
+    // and then SetAnchoredPosition give, laid out once.
+    void SetLayout(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 sizeDelta,
+                   glm::vec2 anchoredPosition);
 
     // The own rectangle in local space (the pivot is at the origin).
     Rect rect() const;

@@ -101,6 +101,47 @@ INSTANTIATE_TEST_SUITE_P(
                    {{950, 115}, {1050, 165}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Setting the whole layout at once places an element exactly where the four
+// setters one after another do, and its children keep their anchored places.
+TEST(RectTransform, SetLayoutPlacesAsTheFourSettersDo) {
+    UiWorld world;
+    Scene& scene = world.engine.scene();
+    GameObject& bar = CreateUiObject(scene, "Bar", &world.canvas.transform());
+    Apply(*bar.GetComponent<RectTransform>(), kBar);
+    const Layout layouts[] = {
+        {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {13.3f, -7.1f}, {200.7f, 100.1f}},
+        {{0, 1}, {0, 1}, {0, 1}, {20, -30}, {300, 120}},
+        {{0, 0}, {1, 1}, {.25f, .75f}, {0.1f, 0.2f}, {-100.3f, -200.9f}},
+        {{1, .5f}, {1, .5f}, {1, .5f}, {-10, 0}, {100, 50}},
+    };
+    for (Transform* parent : {&world.canvas.transform(), &bar.transform()}) {
+        for (const Layout& l : layouts) {
+            RectTransform& one =
+                *CreateUiObject(scene, "one", parent).GetComponent<RectTransform>();
+            RectTransform& four =
+                *CreateUiObject(scene, "four", parent).GetComponent<RectTransform>();
+            one.SetLayout(l.anchorMin, l.anchorMax, l.pivot, l.sizeDelta, l.anchoredPosition);
+            Apply(four, l);
+            EXPECT_EQ(one.transform().localPosition(), four.transform().localPosition());
+            EXPECT_EQ(one.rect(), four.rect());
+            EXPECT_EQ(one.anchoredPosition(), four.anchoredPosition());
+        }
+    }
+
+    // A stretched child keeps its anchored place and margins when its parent is laid out again.
+    RectTransform& panel =
+        *CreateUiObject(scene, "panel", &world.canvas.transform()).GetComponent<RectTransform>();
+    panel.SetLayout({.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {400, 300}, {0, 0});
+    RectTransform& child =
+        *CreateUiObject(scene, "child", &panel.transform()).GetComponent<RectTransform>();
+    child.SetLayout({0, 0}, {1, 1}, {.5f, .5f}, {-20, -20}, {5, 0});
+    panel.SetLayout({0, 0}, {0, 0}, {0, 0}, {600, 500}, {10, 10});
+    EXPECT_NEAR(child.anchoredPosition().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(child.anchoredPosition().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(child.rect().size().x, 580.0f, 1e-4f);
+    EXPECT_NEAR(child.rect().size().y, 480.0f, 1e-4f);
+}
+
 TEST(RectTransform, AWorldPositionSetOnTheTransformReadsBackAsAnchoredPosition) {
     UiWorld world;
     world.input.SetScreenSize(540, 960);  // scale 0.5
