@@ -112,10 +112,14 @@ void Scene::Attach(GameObject& object, Transform* parent) {
     }
     GameObject* p = parent ? &parent->gameObject() : nullptr;
     object.transform_.parent_ = p;
+    // A destroyed object that moves is counted dead where it arrives, so that
+    // the list lets go of it.
     if (p) {
         p->transform_.children_.push_back(&object);
+        if (!object.alive()) p->transform_.RemoveChildLater(&object);
     } else {
         roots_.push_back(&object);
+        if (!object.alive()) RemoveRootLater(&object);
     }
     object.transform_.MarkWorldDirty();
     if (object.inScene_) {

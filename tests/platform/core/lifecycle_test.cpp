@@ -194,6 +194,27 @@ TEST_F(LifecycleTest, AParentDestroyedAfterSomeChildrenEndsTheRestOnce) {
     }
 }
 
+TEST_F(LifecycleTest, ADestroyedObjectMovedElsewhereIsListedNowhere) {
+    Scene& scene = engine.scene();
+    GameObject& from = scene.CreateObject("from");
+    GameObject& to = scene.CreateObject("to");
+    GameObject& kept = scene.CreateObject("kept", &to.transform());
+    GameObject& gone = scene.CreateObject("gone", &from.transform());
+    GameObject& rootGone = scene.CreateObject("rootGone", &from.transform());
+    scene.Destroy(gone);
+    scene.Destroy(rootGone);
+    gone.transform().SetParent(&to.transform());
+    rootGone.transform().SetParent(nullptr);
+    EXPECT_EQ(from.transform().childCount(), 0u);
+    ASSERT_EQ(to.transform().childCount(), 1u);
+    EXPECT_EQ(to.transform().GetChild(0), &kept.transform());
+    for (GameObject* root : scene.roots()) EXPECT_TRUE(root->alive()) << root->name;
+    EXPECT_EQ(scene.roots().size(), 2u);
+    engine.Step(1.0 / 30);
+    EXPECT_EQ(to.transform().childCount(), 1u);
+    EXPECT_EQ(scene.Find("gone"), nullptr);
+}
+
 TEST_F(LifecycleTest, AnUnloadKeepsTheSurvivorsWithTheirLiveChildrenOnly) {
     Scene& scene = engine.scene();
     GameObject& keeper = scene.CreateObject("keeper");
