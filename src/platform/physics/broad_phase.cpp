@@ -51,7 +51,6 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
 
 void BroadPhase::SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
     if (!Contains(id)) return;
-    LetGo();
     Item& item = items_[id];
     boxes_[id].layerBit = layerBit;
     if (item.bodied == bodied) return;
@@ -188,7 +187,6 @@ void BroadPhase::CellRange(int cell, float* lo, float* hi) const {
 
 void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
     if (!Contains(id)) return;
-    LetGo();
     Item& item = items_[id];
     boxes_[id].bounds = bounds;
     const float* r = item.stay;
@@ -216,33 +214,30 @@ void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
     Bin(id);
 }
 
-void BroadPhase::Remove(uint32_t id) {
-    if (!Contains(id)) return;
-    // The list of bodied items changes at once, as its order is that of the
-    // calls; only the cells wait.
-    if (items_[id].bodied) RemoveBodied(id);
-    items_[id].present = false;
-    --count_;
-    leaving_.push_back(id);
-}
-
 void BroadPhase::LetGoOfLeaving() {
     // Each leaving item is read a few items ahead, and then the cells that its
     // record names, so that the pass waits for memory about once, not thrice
     // an item.
     constexpr size_t kAhead = 8;
     const size_t n = leaving_.size();
+    const size_t known = items_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
+        if (i + 2 * kAhead < n && leaving_[i + 2 * kAhead] < known) {
             const uint32_t later = leaving_[i + 2 * kAhead];
             hex::Prefetch(&items_[later]);
             hex::Prefetch(&links_[later]);
         }
-        if (i + kAhead < n) {
+        if (i + kAhead < n && leaving_[i + kAhead] < known) {
             const CellLinks& links = links_[leaving_[i + kAhead]];
             for (int k = 0; k < links.count; ++k) hex::Prefetch(&cells_[links.cells[k]]);
         }
-        Unbin(leaving_[i]);
+        const uint32_t id = leaving_[i];
+        // An id never inserted, or listed twice, is passed over.
+        if (id >= known || !items_[id].present) continue;
+        Unbin(id);
+        if (items_[id].bodied) RemoveBodied(id);
+        items_[id].present = false;
+        --count_;
     }
     leaving_.clear();
 }

@@ -9,6 +9,11 @@
 // crosses, nearest first, and stops once no later cell can hold a nearer hit. So the cost of a
 // physics step follows what moves, not the size of the map.
 //
+// An item that leaves is only listed: the next other call (or LetGo) takes out
+// every item listed, in the order they left, so that a level cleared at once
+// lets go of its tiles in one pass that asks for their memory ahead, and every
+// cell's list ends as if each item had left at once.
+//
 // A moved collider without a body meets only bodied neighbours. Each cell counts
 // its bodied items, so such a query passes over cells of bodiless ones without
 // reading them; and while bodied items are few, the query tests their short
@@ -38,14 +43,17 @@ public:
     // item already present is moved and tagged anew).
     void Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit = ~0u, bool bodied = true);
     void Update(uint32_t id, const Bounds& bounds);
-    // Takes the item out: Contains and size tell at once, its cells let go of
-    // it at the next call that reads or changes the grid.
-    void Remove(uint32_t id);
-    // The cells let go of every item removed since the last call.
+    // Takes the item out at the next call that reads or changes the grid
+    // (Contains and size included).
+    void Remove(uint32_t id) { leaving_.push_back(id); }
+    // Takes out every item removed since the last call.
     void LetGo() {
         if (!leaving_.empty()) LetGoOfLeaving();
     }
-    bool Contains(uint32_t id) const { return id < items_.size() && items_[id].present; }
+    bool Contains(uint32_t id) {
+        LetGo();
+        return id < items_.size() && items_[id].present;
+    }
     const Bounds& bounds(uint32_t id) const { return boxes_[id].bounds; }
     // Asks for the item's memory ahead of an Update (see platform/core/prefetch.h).
     void Prefetch(uint32_t id) const {
@@ -54,7 +62,10 @@ public:
             hex::Prefetch(&boxes_[id]);
         }
     }
-    size_t size() const { return count_; }
+    size_t size() {
+        LetGo();
+        return count_;
+    }
     // Items tagged as having a body.
     size_t bodiedCount() const { return bodied_.size(); }
 
@@ -209,7 +220,7 @@ private:
     std::vector<uint32_t> wide_;  // scratch of a query wider than the occupied grid
     std::vector<uint32_t> oversized_;
     std::vector<uint32_t> bodied_;   // every present bodied item, in no fixed order
-    std::vector<uint32_t> leaving_;  // removed items still in their cells, in the order they left
+    std::vector<uint32_t> leaving_;  // removed items not yet taken out, in the order they left
     uint32_t stamp_ = 0;
     size_t count_ = 0;
     // The union of every box ever inserted: no hit lies outside it.

@@ -259,10 +259,10 @@ TEST(BroadPhase, ItemsLetGoOfTogetherLeaveTheGridAsOneByOne) {
             atOnce.Remove(id);
             atOnce.LetGo();
             together.Remove(id);
+            // Now and then listed twice, as nothing forbids.
+            if (id % 7 == 0) together.Remove(id);
             present[id] = false;
-            EXPECT_FALSE(together.Contains(id));
         }
-        ASSERT_EQ(together.size(), atOnce.size());
     };
     // Queries and rays in turn, so that each kind comes first after a batch.
     auto compare = [&](int round) {
@@ -291,6 +291,8 @@ TEST(BroadPhase, ItemsLetGoOfTogetherLeaveTheGridAsOneByOne) {
             }
             ASSERT_EQ(a, b) << "round " << round << " look " << q;
         }
+        for (uint32_t id = 0; id < kItems; ++id) ASSERT_EQ(together.Contains(id), present[id]);
+        ASSERT_EQ(together.size(), atOnce.size());
     };
     for (uint32_t id = 0; id < kItems; ++id) insert(id);
     for (int round = 0; round < 12; ++round) {
