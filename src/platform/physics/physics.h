@@ -89,10 +89,10 @@ private:
         const GameObject* plane;
         PlaneQuad quad;
     };
-    // One collider in the physics, with its cached placement, in three cache
-    // lines: what taking it out and checking a call read comes first, then
-    // what placing it reads and writes.
-    struct alignas(64) Proxy {
+    // One collider in the physics, with its cached placement (176 bytes): what
+    // taking it out and checking a call read comes first, then what placing it
+    // reads and writes.
+    struct Proxy {
         bool live = false;
         bool is2D = false;
         bool layerLogged = false;       // its layer was reported out of range
@@ -158,7 +158,7 @@ private:
     Engine& engine_;
     int hook_ = 0;
     BroadPhase grid_;
-    // In blocks: a growing list moves no entry (an entry is 192 bytes).
+    // In blocks: a growing list moves no entry (an entry is 176 bytes).
     ChunkedList<Proxy> proxies_;
     // By proxy: kLive while it is in the physics, with kDirty while its
     // transform changed since its placement, kMoved while it waits in moved_ to
