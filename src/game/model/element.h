@@ -41,7 +41,8 @@ struct Element {
     bool landLooksBuilt = false;
 
     // The spawn budget of a full chain: the base items that merge into one last
-    // item, 2^(chain length - 1), 0 for an empty chain.
+    // item, 2^(chain length - 1), 0 for an empty chain. It counts the chain as
+    // built: ask MergeGamePlay::ItemsOf first, which builds it on first need.
     int FullNumberOfItems() const;
 };
 
