@@ -302,12 +302,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       << "\n";
         }
     }
-    // Raw text that the loader accepted parses as it did there.
+    // An accepted input is played once for each document it makes: the edited
+    // one, or its raw text, which parses as it did in the loader.
     static PlayedData played;
-    const bool playedBefore =
-        accepted &&
-        played.Seen(which, edits ? edits->document() : json::parse(AsText(data + 1, size - 1)));
-    if (accepted && !playedBefore) {
+    if (!accepted) {
+        CheckRefusal(copy, error);
+    } else if (const json document =
+                   edits ? edits->document() : json::parse(AsText(data + 1, size - 1));
+               !played.Seen(which, document)) {
         hex::app::HostConfig config;
         config.dataDir = copy.dir;
         // The game takes what was read as it is, with no copy.
@@ -315,8 +317,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PlayBriefly(config, std::make_shared<const hex::content::GameData>(std::move(loaded)),
                         kFramesAfterTap);
         Check(play.playButton, "accepted data gave a main menu with no play button");
-    } else if (!accepted) {
-        CheckRefusal(copy, error);
     }
 
     if (edit) {

@@ -81,10 +81,6 @@ bool BoardHoldsAnItem(const MergeGamePlay& merge) {
 
 }  // namespace
 
-const content::GameData& ShippedData() {
-    return *SharedShippedData();
-}
-
 std::shared_ptr<const content::GameData> SharedShippedData() {
     static const std::shared_ptr<const content::GameData> data = [] {
         auto loaded = std::make_shared<content::GameData>();
@@ -94,12 +90,6 @@ std::shared_ptr<const content::GameData> SharedShippedData() {
         return loaded;
     }();
     return data;
-}
-
-PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
-                       bool untilBoardFills) {
-    return PlayBriefly(config, std::make_shared<const content::GameData>(data), frames,
-                       untilBoardFills);
 }
 
 PlayReport PlayBriefly(const app::HostConfig& config, std::shared_ptr<const content::GameData> data,

@@ -21,15 +21,11 @@ struct PlayReport {
 // refuses to), runs two frames (and when the start opened the card panel, goes
 // back to the main menu as a player does), taps play and runs `frames` more, or with
 // `untilBoardFills` only until the merge game is on with an item on its board.
-PlayReport PlayBriefly(const app::HostConfig& config, const content::GameData& data, int frames,
-                       bool untilBoardFills = false);
-// The same on data shared by every start, with no copy.
+// The game takes `data` as it is, with no copy, so one read can serve every start.
 PlayReport PlayBriefly(const app::HostConfig& config, std::shared_ptr<const content::GameData> data,
                        int frames, bool untilBoardFills = false);
 
-// The shipped data folder, read once.
-const content::GameData& ShippedData();
-// The same, to be shared by starts.
+// The shipped data folder, read once and shared by the starts.
 std::shared_ptr<const content::GameData> SharedShippedData();
 
 }  // namespace hex::fuzz
