@@ -68,6 +68,24 @@ fail() {
   exit 1
 }
 
+# Waits up to 20 s for a stand-in to write its process ids to $FAKE_PID.
+await_fake_pid() {
+  for _ in $(seq 200); do
+    [ -s "$FAKE_PID" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether process $1 has ended within 5 s.
+ended() {
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # case  expected exit  what the summary must say
 cases=(
   "limit 0 script: 1000 executions in 10 s (100 a second, 1 job(s)), corpus 5, oom/timeout/crash 0/0/0, 0 new fault inputs (exit 0)"
@@ -93,11 +111,7 @@ done
 rm -f "$FAKE_PID"
 FAKE_FUZZ=waits "$source/scripts/fuzz.sh" all 600 > "$work/stopped.out" 2>&1 &
 script=$!
-for _ in $(seq 200); do
-  [ -s "$FAKE_PID" ] && break
-  sleep 0.1
-done
-[ -s "$FAKE_PID" ] || { kill "$script"; cat "$work/stopped.out" >&2; fail "the stand-in did not start"; }
+await_fake_pid || { kill "$script"; cat "$work/stopped.out" >&2; fail "the stand-in did not start"; }
 read -r fake worker scratch < "$FAKE_PID"
 kill -TERM "$script"
 status=0
@@ -110,11 +124,7 @@ for expect in \
   grep -qxF "$expect" "$work/stopped.out" || { cat "$work/stopped.out" >&2; fail "stopped: no line \"$expect\""; }
 done
 for pid in "$fake" "$worker"; do
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  ! kill -0 "$pid" 2>/dev/null || fail "stopped: process $pid of the target still runs"
+  ended "$pid" || fail "stopped: process $pid of the target still runs"
 done
 [ ! -e "$scratch" ] || fail "stopped: the target's scratch folder $scratch is left"
 
@@ -133,11 +143,7 @@ chmod +x "$work/tree/scripts/setup.sh"
 rm -f "$FAKE_PID"
 HEXLAND_FUZZ_BUILD= "$work/tree/scripts/fuzz.sh" all 600 > "$work/building.out" 2>&1 &
 script=$!
-for _ in $(seq 200); do
-  [ -s "$FAKE_PID" ] && break
-  sleep 0.1
-done
-[ -s "$FAKE_PID" ] || { kill "$script"; cat "$work/building.out" >&2; fail "the stand-in build did not start"; }
+await_fake_pid || { kill "$script"; cat "$work/building.out" >&2; fail "the stand-in build did not start"; }
 read -r builder compiler < "$FAKE_PID"
 kill -TERM "$script"
 status=0
@@ -146,10 +152,6 @@ wait "$script" || status=$?
 grep -qxF "fuzz.sh: stopped by SIGTERM while building; no target was run" "$work/building.out" ||
   { cat "$work/building.out" >&2; fail "stopped while building: not reported"; }
 for pid in "$builder" "$compiler"; do
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "stopped while building: process $pid of the build still runs"; }
+  ended "$pid" || { kill "$pid"; fail "stopped while building: process $pid of the build still runs"; }
 done
 echo "fuzz_sh_test: ok"
