@@ -36,8 +36,8 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
         links_.resize(id + 1);
     }
     if (items_[id].present) {
-        Update(id, bounds);
-        SetTags(id, layerBit, bodied);
+        Move(id, bounds);
+        Retag(id, layerBit, bodied);
         return;
     }
     boxes_[id] = ItemBox{bounds, 0, layerBit};
@@ -50,7 +50,10 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
 }
 
 void BroadPhase::SetTags(uint32_t id, uint32_t layerBit, bool bodied) {
-    if (!Contains(id)) return;
+    if (Contains(id)) Retag(id, layerBit, bodied);
+}
+
+void BroadPhase::Retag(uint32_t id, uint32_t layerBit, bool bodied) {
     Item& item = items_[id];
     boxes_[id].layerBit = layerBit;
     if (item.bodied == bodied) return;
@@ -186,7 +189,10 @@ void BroadPhase::CellRange(int cell, float* lo, float* hi) const {
 }
 
 void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
-    if (!Contains(id)) return;
+    if (Contains(id)) Move(id, bounds);
+}
+
+void BroadPhase::Move(uint32_t id, const Bounds& bounds) {
     Item& item = items_[id];
     boxes_[id].bounds = bounds;
     const float* r = item.stay;

@@ -40,7 +40,7 @@ public:
     void SetCellSize(float size);
 
     // Items are small integer ids chosen by the caller; the tags are SetTags's (an
-    // item already present is moved and tagged anew).
+    // item already present is moved and tagged anew, as Update and SetTags would).
     void Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit = ~0u, bool bodied = true);
     void Update(uint32_t id, const Bounds& bounds);
     // Takes the item out at the next call that reads or changes the grid
@@ -182,6 +182,9 @@ private:
     }
     void Bin(uint32_t id);
     void Unbin(uint32_t id);
+    // Update and SetTags of an item known to be present.
+    void Move(uint32_t id, const Bounds& bounds);
+    void Retag(uint32_t id, uint32_t layerBit, bool bodied);
     // Values v with Cell(v) == cell from *lo to *hi; an empty range (lo > hi)
     // when none is found near the cell's edges.
     void CellRange(int cell, float* lo, float* hi) const;

@@ -33,6 +33,14 @@ T* FindBody(const GameObject& object) {
     return nullptr;
 }
 
+// Writes v where it is kept, one float at a time: a copy of the whole goes
+// through the stack as one wide read of narrow writes, which waits for them.
+void Store(glm::vec3& to, const glm::vec3& v) {
+    to.x = v.x;
+    to.y = v.y;
+    to.z = v.z;
+}
+
 // True when f's size lies from 2^-63 to 2^63 (not NaN): there the root of the
 // float's square is the float's size again, to the bit (true of every float in
 // that range), so such a length needs no root.
@@ -62,10 +70,12 @@ bool AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
             y = std::abs(x.y) < 0.9f ? glm::normalize(glm::cross(glm::vec3(0, 0, 1), x))
                                      : glm::normalize(glm::cross(x, glm::vec3(1, 0, 0)));
         }
-        (*axes)[0] = x;  // column by column: a whole-matrix copy is a slow block move here
-        (*axes)[1] = y;
+        // Column by column: a whole-matrix copy is a slow block move here.
+        Store((*axes)[0], x);
+        Store((*axes)[1], y);
         // glm::cross's sums, written here so that they stay in registers.
-        (*axes)[2] = glm::vec3(x.y * y.z - y.y * x.z, x.z * y.x - y.z * x.x, x.x * y.y - y.x * x.y);
+        Store((*axes)[2],
+              glm::vec3(x.y * y.z - y.y * x.z, x.z * y.x - y.z * x.x, x.x * y.y - y.x * x.y));
         // x is a world axis; so is y (the fallback's cross gives one too), and
         // so their cross.
         return true;
@@ -111,14 +121,14 @@ void Collider::Place(WorldShape* shape, Bounds* bounds) const {
     const glm::vec3 c = local.center;
     const glm::vec3 center =
         (glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y) + (glm::vec3(m[2]) * c.z + glm::vec3(m[3]));
-    shape->center = center;
+    Store(shape->center, center);
     glm::vec3 half;
     if (local.kind == ShapeKind::Sphere) {
         half = glm::vec3(local.half.x * std::max({scale.x, scale.y, scale.z}));
     } else {
         half = local.half * scale;
     }
-    shape->half = half;
+    Store(shape->half, half);
     // Along the world's axes the box follows from the centre and the half
     // sizes alone, which are still at hand.
     if (alongTheWorld && AlignedShapeBounds(local.kind, local.pointyTop, center, half, bounds)) {

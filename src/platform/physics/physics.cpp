@@ -209,12 +209,7 @@ void Physics::FlushOne(uint32_t id) {
         // join (or Collider::Refresh places them again).
         const int layer = p.object->layer;
         const uint32_t layerBit = layer >= 0 && layer <= 31 ? 1u << layer : 0u;
-        if (grid_.Contains(id)) {
-            grid_.Update(id, p.bounds);
-            grid_.SetTags(id, layerBit, p.body != nullptr);
-        } else {
-            grid_.Insert(id, p.bounds, layerBit, p.body != nullptr);
-        }
+        grid_.Insert(id, p.bounds, layerBit, p.body != nullptr);
     }
     if (!(mark & kMoved)) moved_.push_back(id);
     const bool quiet = !p.is2D && !p.body && p.partners.empty();
@@ -241,7 +236,10 @@ void Physics::PrefetchEntry(uint32_t id, int stage) const {
         for (int i = 0; i < count; ++i) Prefetch(static_cast<const char*>(at) + 64 * i);
     };
     if (stage == 0) {
-        lines(&p, 2);
+        // Every line of the entry: placing it writes its shape, at its end.
+        const char* first = reinterpret_cast<const char*>(&p);
+        for (const char* at = first; at < first + sizeof(Proxy); at += 64) Prefetch(at);
+        Prefetch(first + sizeof(Proxy) - 1);
         grid_.Prefetch(id);
     } else if (!p.live || p.is2D) {
         return;

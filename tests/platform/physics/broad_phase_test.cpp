@@ -325,5 +325,70 @@ TEST(BroadPhase, ItemsLetGoOfTogetherLeaveTheGridAsOneByOne) {
     }
 }
 
+// The physics moves and tags a placed collider with one Insert: the grid must
+// end as if Update and SetTags had been called, visits in the same order, for
+// small moves inside the cells, moves across them, oversized boxes and tags
+// that come and go.
+TEST(BroadPhase, InsertOfAPresentItemMovesAndTagsItAsUpdateAndSetTags) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    BroadPhase apart(2.0f), inOne(2.0f);
+    constexpr uint32_t kItems = 300;
+    std::vector<Bounds> boxes(kItems);
+    auto randomBox = [&]() {
+        const glm::vec3 centre(unit(random) * 30.0f - 15.0f, 0.0f, unit(random) * 30.0f - 15.0f);
+        const float roll = unit(random);
+        const float half = roll < 0.9f ? 0.3f + unit(random) : roll < 0.98f ? 4.0f : 40.0f;
+        return Bounds{centre - glm::vec3(half), centre + glm::vec3(half)};
+    };
+    for (uint32_t id = 0; id < kItems; ++id) {
+        boxes[id] = randomBox();
+        apart.Insert(id, boxes[id], 1u << (id % 3), id % 5 == 0);
+        inOne.Insert(id, boxes[id], 1u << (id % 3), id % 5 == 0);
+    }
+    for (int round = 0; round < 10; ++round) {
+        for (uint32_t id = 0; id < kItems; ++id) {
+            const float roll = unit(random);
+            if (roll < 0.5f) {
+                // A tile's scale punch: the box grows a little about its centre.
+                const glm::vec3 grow(unit(random) * 0.2f - 0.05f);
+                boxes[id] = Bounds{boxes[id].min - grow, boxes[id].max + grow};
+            } else if (roll < 0.6f) {
+                boxes[id] = randomBox();
+            }
+            const uint32_t layerBit = unit(random) < 0.1f ? 0u : 1u << (id % 4);
+            const bool bodied = unit(random) < 0.2f;
+            apart.Update(id, boxes[id]);
+            apart.SetTags(id, layerBit, bodied);
+            inOne.Insert(id, boxes[id], layerBit, bodied);
+        }
+        ASSERT_EQ(apart.bodiedCount(), inOne.bodiedCount());
+        for (int q = 0; q < 40; ++q) {
+            std::vector<uint32_t> a, b;
+            const Bounds box = randomBox();
+            apart.Query(
+                box, [&](uint32_t id) { a.push_back(id); }, q % 2 == 0);
+            inOne.Query(
+                box, [&](uint32_t id) { b.push_back(id); }, q % 2 == 0);
+            ASSERT_EQ(a, b) << "round " << round << " query " << q;
+            const glm::vec3 origin(unit(random) * 30.0f - 15.0f, 1.0f,
+                                   unit(random) * 30.0f - 15.0f);
+            const glm::vec3 dir =
+                glm::normalize(glm::vec3(unit(random) - 0.5f, -0.05f, unit(random) - 0.5f));
+            a.clear();
+            b.clear();
+            auto note = [&](BroadPhase& grid, std::vector<uint32_t>* out) {
+                return [&grid, out, origin, dir, q](uint32_t id) {
+                    if (grid.RayMayHit(id, 1u << (q % 4), origin, dir, 40.0f)) out->push_back(id);
+                    return INFINITY;
+                };
+            };
+            apart.WalkRay(origin, dir, 40.0f, note(apart, &a));
+            inOne.WalkRay(origin, dir, 40.0f, note(inOne, &b));
+            ASSERT_EQ(a, b) << "round " << round << " ray " << q;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hex
