@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
+#include "in_process_vfs.h"
 #include "platform/backends/sqlite/sqlite_store.h"
 #include "platform/core/log.h"
 
@@ -79,6 +80,13 @@ void CheckOpen(const std::string& path, bool hasWal) {
 }  // namespace
 }  // namespace hex::fuzz
 
+// A use after free is still caught within the memory freed since: 10 MB is
+// some 25 inputs here (SQLite frees about 0.4 MB an input), where the default
+// 256 MB sent every allocation to memory long out of the caches.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=10";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace hex::fuzz;
     static const std::string dir = [] {
@@ -87,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // costs a global lock and two size look-ups in the sanitizer's heap for
         // every allocation.
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        // The save's files stay real files, but their locks, the log's index
+        // and syncs, which only another process or a power cut would see,
+        // stay in memory: most of the system calls of an input went to them.
+        InstallInProcessVfs();
         return MakeScratchDir("store");
     }();
     const std::string_view bytes = AsText(data, size);
