@@ -40,10 +40,10 @@ struct File {
     std::string key;  // empty for a file without a name (only this handle uses it)
     std::shared_ptr<Inode> inode;
     int level = SQLITE_LOCK_NONE;
-    bool readOnly = false;      // opened for reading only
-    bool mapped = false;        // uses the index
-    unsigned sharedMask = 0;    // index slots it holds shared
-    unsigned exclusiveMask = 0; // and exclusive
+    bool readOnly = false;       // opened for reading only
+    bool mapped = false;         // uses the index
+    unsigned sharedMask = 0;     // index slots it holds shared
+    unsigned exclusiveMask = 0;  // and exclusive
 };
 
 struct State {
