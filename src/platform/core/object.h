@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/prefetch_span.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_memory.h"
 #include "platform/core/sequence.h"
@@ -156,6 +157,15 @@ public:
     size_t childCount() const { return children().size(); }
     Transform* GetChild(size_t index) const;
     bool IsChildOf(const Transform& ancestor) const;
+
+    // Asks for the memory that setting a local value reads and writes: the
+    // values, the dirty mark and the list of children (not the world matrix).
+    void PrefetchLocal() const {
+        PrefetchSpan(this, static_cast<size_t>(reinterpret_cast<const char*>(&world_) -
+                                               reinterpret_cast<const char*>(this)));
+    }
+    // Asks for all of it, as working out the world matrix reads and writes.
+    void PrefetchAll() const { PrefetchSpan(this, sizeof(Transform)); }
 
 private:
     friend class GameObject;
@@ -343,6 +353,12 @@ public:
     // finding them costs no lookup (kNoEntry: none).
     uint32_t physicsEntry() const { return physicsEntry_; }
     void SetPhysicsEntry(uint32_t entry) { physicsEntry_ = entry; }
+    // Asks for the memory that marking its world transform changed reads: the
+    // object's flags and physics entry and its transform's mark and children.
+    void PrefetchMark() const {
+        PrefetchSpan(this, static_cast<size_t>(reinterpret_cast<const char*>(&transform_.parent_) -
+                                               reinterpret_cast<const char*>(this)));
+    }
 
 private:
     friend class Scene;

@@ -194,7 +194,13 @@ void BroadPhase::Update(uint32_t id, const Bounds& bounds) {
 
 void BroadPhase::Move(uint32_t id, const Bounds& bounds) {
     Item& item = items_[id];
-    boxes_[id].bounds = bounds;
+    // Float by float: the box was most often just written so, and a copy in
+    // wide moves would wait for those writes to land.
+    Bounds& box = boxes_[id].bounds;
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] = bounds.min[axis];
+        box.max[axis] = bounds.max[axis];
+    }
     const float* r = item.stay;
     bool same = item.stayKnown && bounds.min.x >= r[0] && bounds.min.x <= r[1] &&
                 bounds.max.x >= r[2] && bounds.max.x <= r[3] && bounds.min.z >= r[4] &&

@@ -232,22 +232,18 @@ void Physics::FlushPlacements() {
 
 void Physics::PrefetchEntry(uint32_t id, int stage) const {
     const Proxy& p = proxies_[id];
-    auto lines = [](const void* at, int count) {
-        for (int i = 0; i < count; ++i) Prefetch(static_cast<const char*>(at) + 64 * i);
-    };
     if (stage == 0) {
-        // Every line of the entry: placing it writes its shape, at its end.
-        const char* first = reinterpret_cast<const char*>(&p);
-        for (const char* at = first; at < first + sizeof(Proxy); at += 64) Prefetch(at);
-        Prefetch(first + sizeof(Proxy) - 1);
+        // Placing it writes its shape, at its end.
+        PrefetchSpan(&p, sizeof(Proxy));
         grid_.Prefetch(id);
     } else if (!p.live || p.is2D) {
         return;
     } else if (stage == 1) {
-        lines(&p.object->transform(), 3);
-        Prefetch(p.collider3);
+        p.object->transform().PrefetchAll();
+        Prefetch(&p.object->layer);
+        PrefetchSpan(p.collider3, sizeof(HexPrismCollider));  // the largest collider
     } else if (const Transform* parent = p.object->transform().parent()) {
-        lines(parent, 3);
+        parent->PrefetchAll();
     }
 }
 

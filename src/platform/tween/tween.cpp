@@ -168,21 +168,20 @@ void Tweens::Step(float deltaTime) {
 }
 
 void Tweens::PrefetchTween(const Record& record) {
-    // What its step reads: the value it drives, its target's liveness and the
-    // target's transform, which most tweens set.
-    Prefetch(record.core.get());
+    // What its step reads: the value it drives (the transforms' fit in 48
+    // bytes), its target's liveness and the target's transform, which most
+    // tweens set.
+    PrefetchSpan(record.core.get(), 48);
     if (const GameObject* target = static_cast<const GameObject*>(record.target.raw())) {
         Prefetch(record.target.life().get());
-        const char* transform = reinterpret_cast<const char*>(&target->transform());
-        Prefetch(transform);
-        Prefetch(transform + 64);
+        target->transform().PrefetchLocal();
     }
 }
 
 void Tweens::PrefetchChildren(const Record& record, bool transforms) {
     // Moving a transform marks its children: first the parent's list of them,
-    // then (once that has arrived) their transforms. Only a live target is
-    // read: a destroyed one's memory may be gone.
+    // then (once that has arrived) what marking each reads. Only a live target
+    // is read: a destroyed one's memory may be gone.
     if (record.finished) return;
     const GameObject* target = record.target.if_alive();
     if (!target) return;
@@ -191,12 +190,7 @@ void Tweens::PrefetchChildren(const Record& record, bool transforms) {
         Prefetch(children.data());
         return;
     }
-    // Each child's object too: whether it is in the scene and its physics entry
-    // are read when it is watched.
-    for (const GameObject* child : children) {
-        Prefetch(child);
-        Prefetch(&child->transform());
-    }
+    for (const GameObject* child : children) child->PrefetchMark();
 }
 
 void Tweens::Advance(size_t at, double dt) {
