@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -41,12 +42,20 @@ void Store(glm::vec3& to, const glm::vec3& v) {
     to.z = v.z;
 }
 
+// The bits of a float with its sign cleared: the sizes of floats order as
+// these do (as unsigned integers), and every NaN's lie above infinity's.
+uint32_t SizeBits(float f) {
+    return std::bit_cast<uint32_t>(f) & 0x7fffffffu;
+}
+
 // True when f's size lies from 2^-63 to 2^63 (not NaN): there the root of the
 // float's square is the float's size again, to the bit (true of every float in
-// that range), so such a length needs no root.
+// that range), so such a length needs no root. One unsigned comparison of the
+// bits, which sizes out of the range (NaN's too) all fail.
 bool RootOfSquareIsExact(float f) {
-    const float size = std::abs(f);
-    return size >= 0x1p-63f && size <= 0x1p63f;
+    constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-63f);
+    constexpr uint32_t kHigh = std::bit_cast<uint32_t>(0x1p63f);
+    return SizeBits(f) - kLow <= kHigh - kLow;
 }
 
 // Splits a world matrix into unit axes and the length of each scaled axis. A
@@ -54,8 +63,11 @@ bool RootOfSquareIsExact(float f) {
 // True when the axes are the world's, each of either sign.
 bool AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
     const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
-    if (c0.y == 0.0f && c0.z == 0.0f && c1.x == 0.0f && c1.z == 0.0f && c2.x == 0.0f &&
-        c2.y == 0.0f && RootOfSquareIsExact(c0.x) && RootOfSquareIsExact(c1.y) &&
+    // Tested on the bits, all at once: a float is zero (of either sign) when
+    // its size's bits are, and NaNs are not; so the answer is the comparisons'.
+    const bool offAxisZero = (SizeBits(c0.y) | SizeBits(c0.z) | SizeBits(c1.x) | SizeBits(c1.z) |
+                              SizeBits(c2.x) | SizeBits(c2.y)) == 0;
+    if (offAxisZero & RootOfSquareIsExact(c0.x) & RootOfSquareIsExact(c1.y) &
         RootOfSquareIsExact(c2.z)) {
         // Parents that only move and scale: each column lies along its axis, and
         // the general way below gives these values to the bit, zeros' signs
