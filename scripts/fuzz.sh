@@ -95,6 +95,10 @@ for name in "${targets[@]}"; do
            -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
            -artifact_prefix="$work/artifacts/")
   [ -f "$here/fuzz/$name.dict" ] && options+=(-dict="$here/fuzz/$name.dict")
+  # A feature counts as rare while fewer inputs than this reached it (255 by
+  # default): libFuzzer looks every feature of every run up in its list of rare
+  # ones, which in a new worker holds nearly all of data_files' features.
+  [ "$name" = data_files ] && options+=(-entropic_feature_frequency_threshold=32)
   log="$work/last-run.log"
   before=$(find "$work/artifacts" -type f | wc -l)
   [ -z "$stopped" ] || { summary+=("$name: not run (stopped by $stopped)"); continue; }
