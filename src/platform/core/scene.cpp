@@ -472,8 +472,12 @@ GameObject* Scene::Find(const std::string& name) const {
 }
 
 void Scene::RunStarts() {
-    // Components queued during this step start in the next frame.
-    std::vector<Component*> batch;
+    // Components queued during this step start in the next frame. The batch's
+    // room is kept for the next batch, so that a level's many starts do not
+    // grow a list from nothing at every load.
+    LongList<Component*> batch;
+    batch.swap(startBatch_);
+    batch.clear();
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         c->startQueued_ = false;
@@ -482,6 +486,7 @@ void Scene::RunStarts() {
         c->started_ = true;
         c->Start();
     }
+    if (batch.capacity() > startBatch_.capacity()) startBatch_.swap(batch);
 }
 
 void Scene::RunUpdates() {

@@ -106,15 +106,19 @@ private:
     // First, so that it goes last: the memory of every object and component.
     SceneMemory memory_;
     Engine* engine_;
-    std::vector<GameObject*> objects_;  // every object, for memory
+    // The long lists come from ListMemory, see there.
+    template <class T>
+    using LongList = std::vector<T, ListAllocator<T>>;
+    LongList<GameObject*> objects_;  // every object, for memory
     // Every object that was made to survive loads (some may have died since or
     // be listed twice), so that an unload finds them without reading the others.
     std::vector<GameObject*> persistentObjects_;
     mutable std::vector<GameObject*> roots_;
     mutable size_t deadRoots_ = 0;
-    std::vector<Component*> updaters_;
+    LongList<Component*> updaters_;
     size_t deadUpdaters_ = 0;  // per-frame components destroyed since the last pass
-    std::vector<Component*> pendingStart_;
+    LongList<Component*> pendingStart_;
+    LongList<Component*> startBatch_;  // the room of the last batch that started
     size_t liveObjects_ = 0;
     size_t lastCopyBytes_ = 0;  // the last copy's memory, see GameObject::copyBytes_
     uint64_t hierarchyVersion_ = 0;

@@ -57,7 +57,78 @@ SpareBlocks& Spares() {
     (void)atThreadEnd;
     return SpareList();
 }
+
+// The rooms that long lists let go of, kept for the next list of the same size;
+// plain data like the blocks' list, and closed the same way at the thread's end.
+struct KeptRooms {
+    struct Room {
+        void* memory;
+        size_t bytes;
+    };
+    Room rooms[ListMemory::kMostKeptRooms];
+    size_t count = 0;
+    size_t bytes = 0;
+    bool closed = false;
+};
+
+KeptRooms& KeptRoomList() {
+    thread_local KeptRooms kept;
+    return kept;
+}
+
+struct KeptRoomsAtThreadEnd {
+    ~KeptRoomsAtThreadEnd() {
+        KeptRooms& kept = KeptRoomList();
+        for (size_t i = 0; i < kept.count; ++i) {
+            ReturnToSystem(kept.rooms[i].memory, kept.rooms[i].bytes);
+        }
+        kept.count = 0;
+        kept.bytes = 0;
+        kept.closed = true;
+    }
+};
+
+KeptRooms& Kept() {
+    thread_local KeptRoomsAtThreadEnd atThreadEnd;
+    (void)atThreadEnd;
+    return KeptRoomList();
+}
 }  // namespace
+
+void* ListMemory::Allocate(size_t bytes) {
+    if (bytes >= kLeastKeptBytes) {
+        KeptRooms& kept = Kept();
+        for (size_t i = kept.count; i-- > 0;) {
+            if (kept.rooms[i].bytes != bytes) continue;
+            // The latest of its size comes first; the others keep their order.
+            void* memory = kept.rooms[i].memory;
+            for (size_t j = i + 1; j < kept.count; ++j) kept.rooms[j - 1] = kept.rooms[j];
+            --kept.count;
+            kept.bytes -= bytes;
+            HEX_UNPOISON(memory, bytes);
+            return memory;
+        }
+    }
+    return ::operator new (bytes, std::align_val_t{kBlockAlign});
+}
+
+void ListMemory::Release(void* memory, size_t bytes) noexcept {
+    if (!memory) return;
+    if (bytes >= kLeastKeptBytes) {
+        KeptRooms& kept = Kept();
+        if (!kept.closed && kept.count < kMostKeptRooms && kept.bytes + bytes <= kMostKeptBytes) {
+            HEX_POISON(memory, bytes);
+            kept.rooms[kept.count++] = {memory, bytes};
+            kept.bytes += bytes;
+            return;
+        }
+    }
+    ::operator delete (memory, std::align_val_t{kBlockAlign});
+}
+
+size_t ListMemory::keptBytes() {
+    return Kept().bytes;
+}
 
 struct SceneMemory::Block {
     Block* prev;
@@ -95,8 +166,10 @@ SceneMemory::Block* SceneMemory::NewBlock(size_t capacity) {
         HEX_UNPOISON(raw, sizeof(Block));
         spares.first = *static_cast<void**>(raw);
         --spares.count;
-    } else {
+    } else if (capacity == kBlockSize) {
         raw = ::operator new (capacity, std::align_val_t{kBlockAlign});
+    } else {
+        raw = ListMemory::Allocate(capacity);
     }
     Block* b = static_cast<Block*>(raw);
     b->owner = this;
@@ -128,6 +201,13 @@ void SceneMemory::FreeBlock(Block* b) {
         HEX_POISON(static_cast<char*>(raw) + sizeof(void*), kBlockSize - sizeof(void*));
         spares.first = raw;
         ++spares.count;
+        return;
+    }
+    if (b->capacity != kBlockSize) {
+        // A large block is one long list's (a parent's many children).
+        const size_t capacity = b->capacity;
+        HEX_UNPOISON(b, capacity);
+        ListMemory::Release(b, capacity);
         return;
     }
     ReturnToSystem(b, b->capacity);

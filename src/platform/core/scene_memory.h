@@ -85,4 +85,55 @@ private:
     SceneMemory* memory_ = nullptr;
 };
 
+// Room for the long lists of a scene (its objects, its components waiting to
+// start or called every frame, a parent's many children): a level makes lists
+// as long as the last level's, so a room of 64 KB or more that a list lets go
+// of waits on this thread for the next list that asks for the same size, up to
+// kMostKeptBytes in all. The next level then writes memory it has written
+// before instead of fresh pages of the system's. Every room of ListMemory is
+// aligned to 64; the allocator takes a short list's room from the heap.
+struct ListMemory {
+    static constexpr size_t kLeastKeptBytes = 64 * 1024;
+    static constexpr size_t kMostKeptBytes = 64 * 1024 * 1024;
+    static constexpr size_t kMostKeptRooms = 48;
+
+    static void* Allocate(size_t bytes);
+    // Gives back a room of `bytes` that Allocate returned.
+    static void Release(void* memory, size_t bytes) noexcept;
+    // Bytes kept for reuse on this thread now (for tests).
+    static size_t keptBytes();
+};
+
+// An allocator for a scene's long lists, through ListMemory.
+template <class T>
+class ListAllocator {
+public:
+    using value_type = T;
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "a list's room is aligned as new's");
+
+    ListAllocator() noexcept = default;
+    template <class U>
+    ListAllocator(const ListAllocator<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        const size_t bytes = n * sizeof(T);
+        if (bytes < ListMemory::kLeastKeptBytes) return static_cast<T*>(::operator new(bytes));
+        return static_cast<T*>(ListMemory::Allocate(bytes));
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < ListMemory::kLeastKeptBytes) {
+            ::operator delete(p);
+        } else {
+            ListMemory::Release(p, bytes);
+        }
+    }
+    template <class U>
+    bool operator==(const ListAllocator<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace hex

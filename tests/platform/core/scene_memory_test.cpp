@@ -241,6 +241,64 @@ TEST(SceneMemoryTest, TreeWalksInsideHooksOfOtherWalksSeeWholeTrees) {
     EXPECT_EQ(scene.liveObjectCount(), 0u);
 }
 
+TEST(SceneMemoryTest, ALongListsRoomWaitsForTheNextListOfItsSize) {
+    using List = std::vector<uint64_t, ListAllocator<uint64_t>>;
+    constexpr size_t kLong = ListMemory::kLeastKeptBytes / sizeof(uint64_t);
+    const size_t keptBefore = ListMemory::keptBytes();
+    const uint64_t* firstRoom = nullptr;
+    {
+        List list;
+        for (uint64_t i = 0; i < 3 * kLong; ++i) list.push_back(i * 7);
+        for (uint64_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i], i * 7);
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(list.data()) % 64, 0u);
+        firstRoom = list.data();
+    }
+    // The rooms it grew through and its last one wait, nothing shorter.
+    const size_t kept = ListMemory::keptBytes() - keptBefore;
+    EXPECT_GE(kept, 4 * ListMemory::kLeastKeptBytes);
+    EXPECT_EQ(kept % ListMemory::kLeastKeptBytes, 0u);
+    {
+        // The same list made again lives in the same room at its end, and holds
+        // what it is given.
+        List again;
+        for (uint64_t i = 0; i < 3 * kLong; ++i) again.push_back(i + 1);
+        EXPECT_EQ(again.data(), firstRoom);
+        for (uint64_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], i + 1);
+        // A list of another size takes none of them.
+        List other(kLong + 1, 5);
+        EXPECT_NE(other.data(), firstRoom);
+        EXPECT_EQ(other.back(), 5u);
+    }
+    // However many are let go of, no more than the bound waits.
+    constexpr size_t kRoom = 2 * 1024 * 1024;
+    std::vector<void*> rooms;
+    for (size_t i = 0; i < ListMemory::kMostKeptBytes / kRoom + 2; ++i)
+        rooms.push_back(ListMemory::Allocate(kRoom));
+    for (void* room : rooms) ListMemory::Release(room, kRoom);
+    EXPECT_LE(ListMemory::keptBytes(), ListMemory::kMostKeptBytes);
+}
+
+TEST(SceneMemoryTest, ALargePiecesBlockIsReusedByTheNextSceneAndHoldsWhatItIsGiven) {
+    const size_t size = 3 * SceneMemory::kBlockSize;
+    char* first = nullptr;
+    const size_t keptBefore = ListMemory::keptBytes();
+    {
+        SceneMemory memory;
+        first = static_cast<char*>(memory.Allocate(size, 8));
+        std::memset(first, 1, size);
+        SceneMemory::Release(first);
+    }
+    EXPECT_GT(ListMemory::keptBytes(), keptBefore + size);
+    SceneMemory memory;
+    char* again = static_cast<char*>(memory.Allocate(size, 8));
+    EXPECT_EQ(again, first);
+    std::memset(again, 2, size);
+    void* small = memory.Allocate(16, 16);
+    EXPECT_EQ(static_cast<unsigned char>(again[size - 1]), 2u);
+    SceneMemory::Release(small);
+    SceneMemory::Release(again);
+}
+
 TEST(SceneMemoryTest, AReferenceOutlivesItsEngine) {
     Ref<GameObject> object;
     {
