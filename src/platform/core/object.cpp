@@ -29,8 +29,9 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
 
 // True for the rotation (1, 0, 0, 0) with zeros of plus sign, most objects' own.
 bool IsUnturned(const glm::quat& q) {
-    return std::bit_cast<uint32_t>(q.x) == 0 && std::bit_cast<uint32_t>(q.y) == 0 &&
-           std::bit_cast<uint32_t>(q.z) == 0 && q.w == 1.0f;
+    return (std::bit_cast<uint32_t>(q.x) | std::bit_cast<uint32_t>(q.y) |
+            std::bit_cast<uint32_t>(q.z)) == 0 &&
+           q.w == 1.0f;
 }
 
 float Wrap360(float degrees) {
@@ -107,6 +108,9 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 void Transform::ComposeWorld() const {
+    // The parent's matrix first: working it out (it is often moved too) then
+    // keeps nothing of this one's waiting on the stack.
+    const glm::mat4* parentWorld = parent_ ? &parent_->transform_.localToWorld() : nullptr;
     // Translation times rotation times scale, written out: the rotation's
     // columns scaled, and the position as the last column.
     glm::vec3 c0, c1, c2;
@@ -123,11 +127,11 @@ void Transform::ComposeWorld() const {
         c1 = r[1] * s.y;
         c2 = r[2] * s.z;
     }
-    if (parent_) {
+    if (parentWorld) {
         // The parent's matrix times the local one, with the local last row
         // (0, 0, 0, 1) folded in: the full product's sums in its order (a
         // zero term kept for the sign of a zero), so the same to the bit.
-        const glm::mat4& p = parent_->transform_.localToWorld();
+        const glm::mat4& p = *parentWorld;
 #if defined(__SSE__)
         // The same sums, a column's four rows at once: each row is worked out
         // by the same operations in the same order as below.
