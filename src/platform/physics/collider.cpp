@@ -67,8 +67,9 @@ bool AxesAndScale(const glm::mat4& m, glm::mat3* axes, glm::vec3* scale) {
     // its size's bits are, and NaNs are not; so the answer is the comparisons'.
     const bool offAxisZero = (SizeBits(c0.y) | SizeBits(c0.z) | SizeBits(c1.x) | SizeBits(c1.z) |
                               SizeBits(c2.x) | SizeBits(c2.y)) == 0;
-    if (offAxisZero & RootOfSquareIsExact(c0.x) & RootOfSquareIsExact(c1.y) &
-        RootOfSquareIsExact(c2.z)) {
+    // Each test as a number, so that all four are made with no branch between them.
+    if ((unsigned{offAxisZero} & unsigned{RootOfSquareIsExact(c0.x)} &
+         unsigned{RootOfSquareIsExact(c1.y)} & unsigned{RootOfSquareIsExact(c2.z)}) != 0) {
         // Parents that only move and scale: each column lies along its axis, and
         // the general way below gives these values to the bit, zeros' signs
         // included (a zero divided by a positive length keeps its sign), with
