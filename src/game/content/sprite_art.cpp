@@ -15,16 +15,19 @@ const sprite_shapes::Picture* Find(const std::string& name) {
     return nullptr;
 }
 
+std::shared_ptr<Sprite> MakeFrom(const sprite_shapes::Picture& entry, int pixelHeight) {
+    const int height = std::max(pixelHeight, 1);
+    const int width =
+        std::max(1, static_cast<int>(std::lround(entry.aspect * static_cast<float>(height))));
+    const float border = std::ceil(entry.borderFraction * static_cast<float>(height));
+    return std::make_shared<Sprite>(entry.name, width, height, glm::vec4(border), entry.paint);
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> Make(const std::string& name, int pixelHeight) {
     const sprite_shapes::Picture* entry = Find(name);
-    if (!entry) return nullptr;
-    const int height = std::max(pixelHeight, 1);
-    const int width =
-        std::max(1, static_cast<int>(std::lround(entry->aspect * static_cast<float>(height))));
-    const float border = std::ceil(entry->borderFraction * static_cast<float>(height));
-    return std::make_shared<Sprite>(name, width, height, glm::vec4(border), entry->paint);
+    return entry ? MakeFrom(*entry, pixelHeight) : nullptr;
 }
 
 const std::vector<std::string>& Names() {
@@ -43,7 +46,7 @@ int DefaultHeight(const std::string& name) {
 
 void AddTo(SpriteLibrary& library) {
     for (const auto& entry : sprite_shapes::Table()) {
-        if (!library.Has(entry.name)) library.Add(Make(entry.name, entry.defaultHeight));
+        if (!library.Has(entry.name)) library.Add(MakeFrom(entry, entry.defaultHeight));
     }
 }
 
