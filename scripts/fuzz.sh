@@ -97,8 +97,9 @@ for name in "${targets[@]}"; do
   [ -f "$here/fuzz/$name.dict" ] && options+=(-dict="$here/fuzz/$name.dict")
   # A feature counts as rare while fewer inputs than this reached it (255 by
   # default): libFuzzer looks every feature of every run up in its list of rare
-  # ones, which in a new worker holds nearly all of data_files' features.
-  [ "$name" = data_files ] && options+=(-entropic_feature_frequency_threshold=32)
+  # ones, which in a new worker holds nearly all of the features of data_files
+  # and of store_values (a whole game start: 15,000 features an input).
+  case $name in data_files|store_values) options+=(-entropic_feature_frequency_threshold=32) ;; esac
   log="$work/last-run.log"
   before=$(find "$work/artifacts" -type f | wc -l)
   [ -z "$stopped" ] || { summary+=("$name: not run (stopped by $stopped)"); continue; }
