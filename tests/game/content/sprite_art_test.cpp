@@ -118,6 +118,10 @@ TEST(SpriteArt, AddsEveryPictureUnpaintedAndKeepsWhatTheLibraryHolds) {
         if (name == sprite_names::kCoin) continue;
         EXPECT_FALSE(sprite->painted()) << name;
         EXPECT_EQ(sprite->height(), sprite_art::DefaultHeight(name));
+        // The picture a look-up by name makes at that height.
+        const auto made = sprite_art::Make(name, sprite->height());
+        EXPECT_EQ(sprite->width(), made->width()) << name;
+        EXPECT_EQ(sprite->border(), made->border()) << name;
     }
     EXPECT_EQ(library.Get(sprite_names::kCoin), own);
     // A second call (a scene built again) keeps the same pictures, painted or not.
