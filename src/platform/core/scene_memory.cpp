@@ -8,7 +8,7 @@
 namespace hex {
 
 namespace {
-constexpr size_t kBlockAlign = 64;
+constexpr size_t kBlockAlign = SceneMemory::kBlockAlign;
 // Emptied blocks of the standard size wait here for the next scene to fill
 // them, up to this many (256 MB): a level's unload would otherwise hand its
 // memory back to the system, and the next level would pay a page fault for
@@ -130,22 +130,6 @@ size_t ListMemory::keptBytes() {
     return Kept().bytes;
 }
 
-struct SceneMemory::Block {
-    Block* prev;
-    Block* next;
-    SceneMemory* owner;  // null once the SceneMemory is gone
-    size_t live;         // allocations not yet released
-    size_t used;         // bytes from the block's start
-    size_t capacity;     // bytes from the block's start
-};
-
-// Just before every allocation: how far it lies from its block's start, and
-// its size, in 8 bytes (a piece of 4 GB or more is refused).
-struct SceneMemory::Header {
-    uint32_t offset;
-    uint32_t size;
-};
-
 SceneMemory::~SceneMemory() {
     for (Block* b = first_; b;) {
         Block* next = b->next;
@@ -213,11 +197,7 @@ void SceneMemory::FreeBlock(Block* b) {
     ReturnToSystem(b, b->capacity);
 }
 
-const char* SceneMemory::fillPoint() const {
-    return current_ ? reinterpret_cast<const char*>(current_) + current_->used : nullptr;
-}
-
-void* SceneMemory::Allocate(size_t size, size_t align) {
+void* SceneMemory::AllocateInNewBlock(size_t size, size_t align) {
     if (align < alignof(Header)) align = alignof(Header);
     if (align > kBlockAlign || (align & (align - 1)) != 0) throw std::bad_alloc();
     // The header counts in 32 bits.
@@ -236,15 +216,7 @@ void* SceneMemory::Allocate(size_t size, size_t align) {
             if (old && old->live == 0) FreeBlock(old);
         }
     }
-    const size_t offset = place(block);
-    char* base = reinterpret_cast<char*>(block);
-    HEX_UNPOISON(base + offset - sizeof(Header), sizeof(Header) + size);
-    Header* header = reinterpret_cast<Header*>(base + offset) - 1;
-    header->offset = static_cast<uint32_t>(offset);
-    header->size = static_cast<uint32_t>(size);
-    block->used = offset + size;
-    ++block->live;
-    return base + offset;
+    return Place(block, place(block), size);
 }
 
 void SceneMemory::Release(void* memory) {

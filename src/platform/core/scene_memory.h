@@ -10,6 +10,8 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/core/asan.h"
+
 namespace hex {
 
 class SceneMemory {
@@ -20,10 +22,20 @@ public:
     SceneMemory& operator=(const SceneMemory&) = delete;
 
     static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kBlockAlign = 64;  // of every block, and of the most aligned piece
 
     // Room for `size` bytes aligned to `align` (at most 64). Never null: a failed
     // allocation throws std::bad_alloc as new does.
-    void* Allocate(size_t size, size_t align);
+    void* Allocate(size_t size, size_t align) {
+        // Most pieces are small and fit the block being filled.
+        Block* block = current_;
+        if (block && size <= kBlockSize / 4 && align <= kBlockAlign && (align & (align - 1)) == 0) {
+            const size_t a = align < alignof(Header) ? alignof(Header) : align;
+            const size_t offset = (block->used + sizeof(Header) + a - 1) & ~(a - 1);
+            if (offset + size <= block->capacity) return Place(block, offset, size);
+        }
+        return AllocateInNewBlock(size, align);
+    }
     // Gives back what Allocate returned, after its object's destructor has run.
     // It needs no SceneMemory: every allocation knows its block.
     static void Release(void* memory);
@@ -33,11 +45,36 @@ public:
     // Where the next small allocation would go if it fits the current block
     // (null when there is none): what lies between two fill points was made
     // together, side by side.
-    const char* fillPoint() const;
+    const char* fillPoint() const {
+        return current_ ? reinterpret_cast<const char*>(current_) + current_->used : nullptr;
+    }
 
 private:
-    struct Block;
-    struct Header;
+    struct Block {
+        Block* prev;
+        Block* next;
+        SceneMemory* owner;  // null once the SceneMemory is gone
+        size_t live;         // allocations not yet released
+        size_t used;         // bytes from the block's start
+        size_t capacity;     // bytes from the block's start
+    };
+    // Just before every allocation: how far it lies from its block's start, and
+    // its size, in 8 bytes (a piece of 4 GB or more is refused).
+    struct Header {
+        uint32_t offset;
+        uint32_t size;
+    };
+    static void* Place(Block* block, size_t offset, size_t size) {
+        char* base = reinterpret_cast<char*>(block);
+        HEX_UNPOISON(base + offset - sizeof(Header), sizeof(Header) + size);
+        Header* header = reinterpret_cast<Header*>(base + offset) - 1;
+        header->offset = static_cast<uint32_t>(offset);
+        header->size = static_cast<uint32_t>(size);
+        block->used = offset + size;
+        ++block->live;
+        return base + offset;
+    }
+    void* AllocateInNewBlock(size_t size, size_t align);
     Block* NewBlock(size_t capacity);
     static void FreeBlock(Block* block);
 

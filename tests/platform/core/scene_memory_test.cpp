@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -48,6 +49,63 @@ TEST(SceneMemoryTest, BlocksGoBackWhenEverythingInThemIsReleased) {
     void* again = memory.Allocate(64, 64);
     EXPECT_EQ(memory.blockCount(), 1u);
     SceneMemory::Release(again);
+}
+
+TEST(SceneMemoryTest, APieceLiesRightAfterTheFillPointOrInABlockOfItsOwn) {
+    struct Case {
+        size_t size, align;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, 1, false},
+        {3, 2, false},
+        {12, 4, false},
+        {24, 8, false},
+        {40, 16, false},
+        {100, 32, false},
+        {280, 64, false},
+        {0, 8, false},
+        {8, 128, true},
+        {8, 3, false},
+        {8, 48, true},
+        {16 * 1024, 64, false},
+        {16 * 1024 + 1, 8, false},
+        {SceneMemory::kBlockSize, 16, false},
+        {size_t{1} << 33, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " aligned to " << c.align);
+        // With a block being filled, and with none yet.
+        for (bool filling : {true, false}) {
+            SceneMemory memory;
+            void* first = filling ? memory.Allocate(20, 8) : nullptr;
+            const char* fill = memory.fillPoint();
+            if (c.refused) {
+                EXPECT_THROW(memory.Allocate(c.size, c.align), std::bad_alloc);
+                EXPECT_EQ(memory.fillPoint(), fill);
+                SceneMemory::Release(first);
+                continue;
+            }
+            char* at = static_cast<char*>(memory.Allocate(c.size, c.align));
+            const size_t align = std::max<size_t>(c.align, 4);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(at) % align, 0u);
+            std::memset(at, 7, c.size);
+            // What fits the block being filled goes there (an alignment under
+            // 4 is taken as 4), a large piece that does not gets a block of its own.
+            if (filling && c.size < SceneMemory::kBlockSize / 2) {
+                // Its 8 marking bytes, then at most the alignment's padding.
+                EXPECT_GE(at, fill + 8);
+                EXPECT_LT(at, fill + 8 + align);
+                EXPECT_EQ(memory.blockCount(), 1u);
+                EXPECT_EQ(memory.fillPoint(), at + c.size);
+            } else if (filling) {
+                EXPECT_EQ(memory.blockCount(), 2u);
+                EXPECT_EQ(memory.fillPoint(), fill) << "the block being filled stays";
+            }
+            SceneMemory::Release(at);
+            SceneMemory::Release(first);
+        }
+    }
 }
 
 TEST(SceneMemoryTest, ALargePieceHasItsOwnBlockAndOutlivesItsMemory) {
