@@ -12,11 +12,11 @@ void BroadPhase::SetCellSize(float size) {
     if (size <= 0.0f || size == cellSize_) return;
     LetGo();
     for (uint32_t id = 0; id < items_.size(); ++id) {
-        if (items_[id].present) Unbin(id);
+        if (present_[id]) Unbin(id);
     }
     cellSize_ = size;
     for (uint32_t id = 0; id < items_.size(); ++id) {
-        if (items_[id].present) Bin(id);
+        if (present_[id]) Bin(id);
     }
 }
 
@@ -34,15 +34,16 @@ void BroadPhase::Insert(uint32_t id, const Bounds& bounds, uint32_t layerBit, bo
         boxes_.resize(id + 1);
         items_.resize(id + 1);
         links_.resize(id + 1);
+        present_.resize(id + 1);
     }
-    if (items_[id].present) {
+    if (present_[id]) {
         Move(id, bounds);
         Retag(id, layerBit, bodied);
         return;
     }
     boxes_[id] = ItemBox{bounds, 0, layerBit};
     items_[id] = Item{};
-    items_[id].present = true;
+    present_[id] = 1;
     items_[id].bodied = bodied;
     ++count_;
     if (bodied) AddBodied(id);
@@ -226,7 +227,47 @@ void BroadPhase::Move(uint32_t id, const Bounds& bounds) {
     Bin(id);
 }
 
+bool BroadPhase::EveryItemLeaves() {
+    if (leaving_.size() < count_) return false;
+    // Each present item listed is marked once; unless they all are, the marks
+    // are undone (emptying the grid clears them).
+    size_t listed = 0;
+    const size_t known = present_.size();
+    for (uint32_t id : leaving_) {
+        if (id < known && present_[id] == 1) {
+            present_[id] = 2;
+            ++listed;
+        }
+    }
+    if (listed == count_) return true;
+    for (uint32_t id : leaving_) {
+        if (id < known && present_[id] == 2) present_[id] = 1;
+    }
+    return false;
+}
+
+void BroadPhase::LetGoOfEveryItem() {
+    // The grid ends empty, as it would item by item: no cell keeps an item, so
+    // no list's order is left to keep, and which record a new cell takes or
+    // where its slot lies is never seen. What the grid keeps of items that are
+    // gone (their boxes, extent and stamps) stays as item by item.
+    cells_.clear();
+    freeCells_.clear();
+    if (occupied_ + freedSlots_ > 0) std::fill(slots_.begin(), slots_.end(), kNoCell);
+    freedSlots_ = 0;
+    occupied_ = 0;
+    oversized_.clear();
+    bodied_.clear();
+    std::fill(present_.begin(), present_.end(), 0);
+    count_ = 0;
+    leaving_.clear();
+}
+
 void BroadPhase::LetGoOfLeaving() {
+    if (EveryItemLeaves()) {
+        LetGoOfEveryItem();
+        return;
+    }
     // Each leaving item is read a few items ahead, and then the cells that its
     // record names, so that the pass waits for memory about once, not thrice
     // an item.
@@ -239,16 +280,17 @@ void BroadPhase::LetGoOfLeaving() {
             hex::Prefetch(&items_[later]);
             hex::Prefetch(&links_[later]);
         }
-        if (i + kAhead < n && leaving_[i + kAhead] < known) {
+        // Only a present item's links name cells that exist.
+        if (i + kAhead < n && leaving_[i + kAhead] < known && present_[leaving_[i + kAhead]]) {
             const CellLinks& links = links_[leaving_[i + kAhead]];
             for (int k = 0; k < links.count; ++k) hex::Prefetch(&cells_[links.cells[k]]);
         }
         const uint32_t id = leaving_[i];
         // An id never inserted, or listed twice, is passed over.
-        if (id >= known || !items_[id].present) continue;
+        if (id >= known || !present_[id]) continue;
         Unbin(id);
         if (items_[id].bodied) RemoveBodied(id);
-        items_[id].present = false;
+        present_[id] = 0;
         --count_;
     }
     leaving_.clear();

@@ -12,7 +12,9 @@
 // An item that leaves is only listed: the next other call (or LetGo) takes out
 // every item listed, in the order they left, so that a level cleared at once
 // lets go of its tiles in one pass that asks for their memory ahead, and every
-// cell's list ends as if each item had left at once.
+// cell's list ends as if each item had left at once. When every item leaves,
+// as at the end of a level, the grid is emptied whole without reading a cell
+// of an item.
 //
 // A moved collider without a body meets only bodied neighbours. Each cell counts
 // its bodied items, so such a query passes over cells of bodiless ones without
@@ -52,7 +54,7 @@ public:
     }
     bool Contains(uint32_t id) {
         LetGo();
-        return id < items_.size() && items_[id].present;
+        return id < present_.size() && present_[id] != 0;
     }
     const Bounds& bounds(uint32_t id) const { return boxes_[id].bounds; }
     // Asks for the item's memory ahead of an Update (see platform/core/prefetch.h).
@@ -137,7 +139,6 @@ private:
         // move that stays.
         float stay[8] = {};
         bool stayKnown = false;
-        bool present = false;
         bool oversized = false;
         bool bodied = true;
     };
@@ -199,6 +200,9 @@ private:
     }
     void NextStamp();
     void LetGoOfLeaving();
+    // True when leaving_ lists every present item (some maybe twice).
+    bool EveryItemLeaves();
+    void LetGoOfEveryItem();
     template <class Visit>
     void VisitCell(int x, int z, Visit& visit, bool bodiedOnly = false);
     template <class Visit>
@@ -209,9 +213,12 @@ private:
                           float* t0, float* t1);
 
     float cellSize_;
-    std::vector<ItemBox> boxes_;       // by id
-    std::vector<Item> items_;          // beside boxes_, by id
-    std::vector<CellLinks> links_;     // beside items_, by id
+    std::vector<ItemBox> boxes_;    // by id
+    std::vector<Item> items_;       // beside boxes_, by id
+    std::vector<CellLinks> links_;  // beside items_, by id
+    // By id: 1 while the item is in the grid (kept apart, so that finding out
+    // that every item leaves reads a byte of each).
+    std::vector<uint8_t> present_;
     std::vector<GridCell> cells_;      // every cell record, occupied or free
     std::vector<uint32_t> freeCells_;  // records of cells_ with no items
     // The table: places in cells_, kNoCell for none, kFreedSlot for a slot

@@ -20,8 +20,9 @@ Physics::Physics(Engine& engine) : engine_(engine) {
 Physics::~Physics() {
     engine_.RemoveHook(hook_);
     engine_.scene().SetTransformListener(nullptr);
-    for (Proxy& p : proxies_) {
-        if (!p.live) continue;
+    for (uint32_t id = 0; id < proxies_.size(); ++id) {
+        if (!(marks_[id] & kLive)) continue;
+        Proxy& p = proxies_[id];
         if (p.collider3) p.collider3->physics_ = nullptr;
         if (p.collider2) p.collider2->physics_ = nullptr;
         p.object->SetTransformWatched(false);
@@ -48,23 +49,22 @@ uint32_t Physics::AddProxy(GameObject& object) {
     if (!freeIds_.empty()) {
         id = freeIds_.back();
         freeIds_.pop_back();
-        // A freed slot starts afresh but keeps its generation and its list's room.
+        // A freed slot starts afresh but keeps its list's room (and its tie
+        // its generation).
         Proxy& old = proxies_[id];
         std::vector<uint32_t> partners = std::move(old.partners);
-        const uint32_t generation = old.generation;
         old = Proxy{};
         old.partners = std::move(partners);
-        old.generation = generation;
     } else {
         id = static_cast<uint32_t>(proxies_.size());
         proxies_.emplace_back();  // fresh already
         marks_.push_back(0);
+        ties_.emplace_back();
     }
     marks_[id] = kLive;
     Proxy& p = proxies_[id];
-    p.live = true;
     p.object = &object;
-    p.nextOnObject = object.physicsEntry();
+    ties_[id].nextOnObject = object.physicsEntry();
     object.SetPhysicsEntry(id);
     object.SetTransformWatched(true);
     ++liveCount_;
@@ -95,53 +95,58 @@ void Physics::Register(Collider2D& collider) {
 void Physics::Unregister(Collider& collider) {
     if (collider.physics_ != this) return;
     collider.physics_ = nullptr;
-    RemoveProxy(collider.proxy_);
+    RemoveProxy(collider.proxy_, collider.gameObject(), false);
 }
 
 void Physics::Unregister(Collider2D& collider) {
     if (collider.physics_ != this) return;
     collider.physics_ = nullptr;
-    RemoveProxy(collider.proxy_);
+    RemoveProxy(collider.proxy_, collider.gameObject(), true);
 }
 
-void Physics::RemoveProxy(uint32_t id) {
-    Proxy& p = proxies_[id];
-    // Its pairs end without exit calls: the collider is gone.
-    for (uint32_t other : p.partners) {
-        pairs_.erase(PairKey(id, other));
-        std::vector<uint32_t>& theirs = proxies_[other].partners;
-        auto at = std::find(theirs.begin(), theirs.end(), id);
-        if (at != theirs.end()) {
-            *at = theirs.back();
-            theirs.pop_back();
-        }
+void Physics::DropPartner(uint32_t other, uint32_t id) {
+    std::vector<uint32_t>& theirs = proxies_[other].partners;
+    auto at = std::find(theirs.begin(), theirs.end(), id);
+    if (at != theirs.end()) {
+        *at = theirs.back();
+        theirs.pop_back();
     }
-    p.partners.clear();
-    if (p.is2D) {
+    if (theirs.empty()) ties_[other].paired = false;
+}
+
+void Physics::RemoveProxy(uint32_t id, GameObject& object, bool is2D) {
+    Tie& tie = ties_[id];
+    if (tie.paired) {
+        // Its pairs end without exit calls: the collider is gone.
+        Proxy& p = proxies_[id];
+        for (uint32_t other : p.partners) {
+            pairs_.erase(PairKey(id, other));
+            DropPartner(other, id);
+        }
+        p.partners.clear();
+        tie.paired = false;
+    }
+    if (is2D) {
         std::erase(planeIds_, id);
     } else {
         grid_.Remove(id);
     }
-    GameObject& object = *p.object;
     const uint32_t first = object.physicsEntry();
     if (first != kNone) {
         if (first == id) {
-            object.SetPhysicsEntry(p.nextOnObject);
+            object.SetPhysicsEntry(tie.nextOnObject);
         } else {
-            for (uint32_t q = first; q != kNone; q = proxies_[q].nextOnObject) {
-                if (proxies_[q].nextOnObject == id) {
-                    proxies_[q].nextOnObject = p.nextOnObject;
+            for (uint32_t q = first; q != kNone; q = ties_[q].nextOnObject) {
+                if (ties_[q].nextOnObject == id) {
+                    ties_[q].nextOnObject = tie.nextOnObject;
                     break;
                 }
             }
         }
         if (object.physicsEntry() == kNone) object.SetTransformWatched(false);
     }
-    p.live = false;
-    ++p.generation;
+    ++tie.generation;
     marks_[id] = 0;
-    p.collider3 = nullptr;
-    p.collider2 = nullptr;
     freeIds_.push_back(id);
     --liveCount_;
 }
@@ -157,7 +162,7 @@ void Physics::BodyChanged(GameObject& root) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        for (uint32_t id = o->physicsEntry(); id != kNone; id = proxies_[id].nextOnObject)
+        for (uint32_t id = o->physicsEntry(); id != kNone; id = ties_[id].nextOnObject)
             MarkDirty(id);
         for (GameObject* child : o->transform().children()) stack.push_back(child);
     }
@@ -195,7 +200,7 @@ void Physics::MarkDirty(uint32_t id) {
 }
 
 void Physics::OnTransformChanged(GameObject& object) {
-    for (uint32_t id = object.physicsEntry(); id != kNone; id = proxies_[id].nextOnObject)
+    for (uint32_t id = object.physicsEntry(); id != kNone; id = ties_[id].nextOnObject)
         MarkDirty(id);
 }
 
@@ -236,7 +241,7 @@ void Physics::PrefetchEntry(uint32_t id, int stage) const {
         // Placing it writes its shape, at its end.
         PrefetchSpan(&p, sizeof(Proxy));
         grid_.Prefetch(id);
-    } else if (!p.live || p.is2D) {
+    } else if (!(marks_[id] & kLive) || p.is2D) {
         return;
     } else if (stage == 1) {
         p.object->transform().PrefetchAll();
@@ -294,11 +299,13 @@ void Physics::Step() {
             }
             if (it != pairs_.end()) pairs_.erase(it);
             const uint32_t a = std::min(id, other), b = std::max(id, other);
-            exits_.push_back(Contact{a, b, proxies_[a].generation, proxies_[b].generation, 0.0f});
+            exits_.push_back(Contact{a, b, ties_[a].generation, ties_[b].generation, 0.0f});
             partners[i] = partners.back();
             partners.pop_back();
             std::erase(proxies_[other].partners, id);
+            if (proxies_[other].partners.empty()) ties_[other].paired = false;
         }
+        if (partners.empty()) ties_[id].paired = false;
     }
     std::sort(enters_.begin(), enters_.end(), [](const Contact& x, const Contact& y) {
         if (x.distance2 != y.distance2) return x.distance2 < y.distance2;
@@ -308,7 +315,7 @@ void Physics::Step() {
     for (const auto& entry : pairs_) {
         const auto a = static_cast<uint32_t>(entry.first >> 32);
         const auto b = static_cast<uint32_t>(entry.first);
-        stays_.push_back(Contact{a, b, proxies_[a].generation, proxies_[b].generation, 0.0f});
+        stays_.push_back(Contact{a, b, ties_[a].generation, ties_[b].generation, 0.0f});
     }
 
     // The lists are complete before the first call: callbacks may change the
@@ -346,7 +353,7 @@ void Physics::Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters
     Proxy& o = proxies_[other];
     // When both moved, the pair is tested once, from the lower id.
     if (o.movedStamp == stamp_ && other < id) return;
-    if (!o.live || !Eligible(p, o) || !p.bounds.Intersects(o.bounds)) return;
+    if (!(marks_[other] & kLive) || !Eligible(p, o) || !p.bounds.Intersects(o.bounds)) return;
     const bool overlap =
         p.is2D ? QuadsOverlap(p.flat.quad, o.flat.quad) : ShapesOverlap(p.shape, o.shape);
     if (!overlap) return;
@@ -357,6 +364,8 @@ void Physics::Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters
     }
     p.partners.push_back(other);
     o.partners.push_back(id);
+    ties_[id].paired = true;
+    ties_[other].paired = true;
     float distance2;
     if (p.is2D) {
         const glm::vec2 d = o.flat.quad.center() - p.flat.quad.center();
@@ -366,8 +375,8 @@ void Physics::Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters
         distance2 = glm::dot(d, d);
     }
     enters->push_back(Contact{std::min(id, other), std::max(id, other),
-                              id < other ? p.generation : o.generation,
-                              id < other ? o.generation : p.generation, distance2});
+                              ties_[std::min(id, other)].generation,
+                              ties_[std::max(id, other)].generation, distance2});
 }
 
 void Physics::Deliver(const Contact& contact, Call call) {

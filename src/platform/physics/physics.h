@@ -89,18 +89,15 @@ private:
         const GameObject* plane;
         PlaneQuad quad;
     };
-    // One collider in the physics, with its cached placement (176 bytes): what
-    // taking it out and checking a call read comes first, then what placing it
-    // reads and writes.
+    // One collider in the physics, with its cached placement (168 bytes): what
+    // checking a call reads comes first, then what placing it reads and writes.
+    // Whether it is live is its mark's; what leaving reads is in its Tie.
     struct Proxy {
-        bool live = false;
         bool is2D = false;
-        bool layerLogged = false;       // its layer was reported out of range
-        uint32_t nextOnObject = kNone;  // next proxy of the same object
-        uint32_t generation = 0;        // grows when the slot is freed
-        uint32_t movedStamp = 0;        // step in which it last met its neighbours
+        bool layerLogged = false;  // its layer was reported out of range
+        uint32_t movedStamp = 0;   // step in which it last met its neighbours
         GameObject* object = nullptr;
-        Collider* collider3 = nullptr;
+        Collider* collider3 = nullptr;  // both are left as they were once it leaves
         Collider2D* collider2 = nullptr;
         std::vector<uint32_t> partners;   // proxies it overlaps now
         const Component* body = nullptr;  // attached rigid body of the same kind
@@ -112,6 +109,13 @@ private:
             WorldShape shape{};   // 3D placement
             PlanePlacement flat;  // 2D placement
         };
+    };
+    // By proxy, apart from the entries: what a collider's leaving reads and
+    // writes, so that one without pairs leaves without its entry being read.
+    struct Tie {
+        uint32_t nextOnObject = kNone;  // next proxy of the same object
+        uint32_t generation = 0;        // grows when the slot is freed
+        bool paired = false;            // false when its partners are surely none
     };
     struct Pair {
         uint32_t seen = 0;  // last step in which the pair was found overlapping
@@ -136,7 +140,9 @@ private:
     Bounds PlacedBounds(uint32_t id);
 
     uint32_t AddProxy(GameObject& object);
-    void RemoveProxy(uint32_t id);
+    void RemoveProxy(uint32_t id, GameObject& object, bool is2D);
+    // Takes `id` out of `other`'s partners.
+    void DropPartner(uint32_t other, uint32_t id);
     void Place(uint32_t id);
     void FlushOne(uint32_t id);
     void FlushPlacements();
@@ -147,7 +153,7 @@ private:
     void Consider(uint32_t id, uint32_t other, std::vector<Contact>* enters);
     bool Eligible(const Proxy& a, const Proxy& b) const;
     bool Current(uint32_t id, uint32_t generation) const {
-        return id < proxies_.size() && proxies_[id].live && proxies_[id].generation == generation;
+        return id < ties_.size() && (marks_[id] & kLive) && ties_[id].generation == generation;
     }
     void Deliver(const Contact& contact, Call call);
     bool DeliverTo(const Contact& contact, uint32_t self, uint32_t other, Call call);
@@ -169,6 +175,7 @@ private:
     // list, and a step passes over quiet movers without reading their entries.
     static constexpr uint8_t kLive = 1, kDirty = 2, kMoved = 4, kQuiet = 8;
     std::vector<uint8_t> marks_;
+    std::vector<Tie> ties_;  // by proxy
     std::vector<uint32_t> freeIds_;
     std::vector<uint32_t> planeIds_;  // every live 2D proxy
     std::unordered_map<uint64_t, Pair> pairs_;

@@ -390,5 +390,123 @@ TEST(BroadPhase, InsertOfAPresentItemMovesAndTagsItAsUpdateAndSetTags) {
     }
 }
 
+struct EmptyingCase {
+    const char* name;
+    bool twice;      // some items are listed twice
+    bool strangers;  // ids never inserted (one past every id) are listed too
+    bool keepOne;    // one item stays (listed items still outnumber the present)
+};
+
+class EmptyingTest : public ::testing::TestWithParam<EmptyingCase> {};
+
+// Every item (or all but one) leaves in one batch, as at the end of a level,
+// and then the grid fills again, the ids coming back in other places while some
+// that did not come back are listed as leaving again: at every point each query
+// and ray visits what (and in the order) a grid that let go of each item at
+// once visits. Crowded cells, oversized and bodied items are among them.
+TEST_P(EmptyingTest, GridEmptiedInOneBatchFillsAgainAsOneEmptiedItemByItem) {
+    const EmptyingCase& c = GetParam();
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    BroadPhase atOnce(2.0f), together(2.0f);
+    constexpr uint32_t kItems = 300;
+    std::vector<bool> present(kItems, false);
+    auto randomBox = [&](uint32_t id) {
+        glm::vec3 centre(unit(random) * 30.0f - 15.0f, 0.0f, unit(random) * 30.0f - 15.0f);
+        if (id % 10 == 0) centre = glm::vec3(0.5f, 0.0f, 0.5f);  // a crowded cell
+        const float roll = unit(random);
+        const float half = roll < 0.9f ? 0.2f + unit(random) : roll < 0.97f ? 4.0f : 40.0f;
+        return Bounds{centre - glm::vec3(half), centre + glm::vec3(half)};
+    };
+    auto insert = [&](uint32_t id) {
+        const Bounds box = randomBox(id);
+        const bool bodied = unit(random) < 0.2f;
+        atOnce.Insert(id, box, ~0u, bodied);
+        together.Insert(id, box, ~0u, bodied);
+        present[id] = true;
+    };
+    auto leave = [&](uint32_t id) {
+        atOnce.Remove(id);
+        atOnce.LetGo();
+        together.Remove(id);
+        present[id] = false;
+    };
+    auto compare = [&](const char* when) {
+        for (int q = 0; q < 60; ++q) {
+            std::vector<uint32_t> a, b;
+            if (q % 3 != 2) {
+                const Bounds box = randomBox(q);
+                const bool bodiedOnly = q % 3 == 1;
+                together.Query(
+                    box, [&](uint32_t id) { a.push_back(id); }, bodiedOnly);
+                atOnce.Query(
+                    box, [&](uint32_t id) { b.push_back(id); }, bodiedOnly);
+            } else {
+                const glm::vec3 origin(unit(random) * 30.0f - 15.0f, unit(random) - 0.5f,
+                                       unit(random) * 30.0f - 15.0f);
+                const glm::vec3 dir =
+                    glm::normalize(glm::vec3(unit(random) - 0.5f, 0.0f, unit(random) - 0.5f));
+                auto note = [](std::vector<uint32_t>* out) {
+                    return [out](uint32_t id) {
+                        out->push_back(id);
+                        return INFINITY;
+                    };
+                };
+                together.WalkRay(origin, dir, 40.0f, note(&a));
+                atOnce.WalkRay(origin, dir, 40.0f, note(&b));
+            }
+            ASSERT_EQ(a, b) << when << ", look " << q;
+        }
+        for (uint32_t id = 0; id < kItems + 5; ++id) {
+            ASSERT_EQ(together.Contains(id), id < kItems && present[id]) << when << ", id " << id;
+        }
+        ASSERT_EQ(together.size(), atOnce.size()) << when;
+        ASSERT_EQ(together.bodiedCount(), atOnce.bodiedCount()) << when;
+    };
+    for (uint32_t id = 0; id < kItems; ++id) insert(id);
+    for (int round = 0; round < 3; ++round) {
+        // Leaving in an order of their own, as the objects of a level are destroyed.
+        std::vector<uint32_t> order;
+        for (uint32_t id = 0; id < kItems; ++id) {
+            if (present[id]) order.push_back(id);
+        }
+        std::shuffle(order.begin(), order.end(), random);
+        const uint32_t kept = c.keepOne ? order.back() : kItems;
+        for (uint32_t id : order) {
+            if (id == kept) continue;
+            leave(id);
+            if (c.twice && id % 3 == 0) together.Remove(id);
+        }
+        if (c.strangers) {
+            for (uint32_t id : {kItems + 3, kItems, order.front()}) together.Remove(id);
+        }
+        if (c.keepOne) {
+            // The listed ones outnumber the present ones, yet one stays.
+            for (uint32_t id : order) together.Remove(id == kept ? order.front() : id);
+        }
+        compare("emptied");
+        // Back in other places, and some that stayed away listed again.
+        for (uint32_t id = 0; id < kItems; ++id) {
+            if (!present[id] && unit(random) < 0.7f) insert(id);
+        }
+        for (uint32_t id = 0; id < kItems; id += 7) {
+            if (!present[id]) together.Remove(id);
+        }
+        compare("filled");
+        // A partial batch after the refill, let go of item by item.
+        for (uint32_t id = 1; id < kItems; id += 5) {
+            if (present[id]) leave(id);
+        }
+        compare("thinned");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, EmptyingTest,
+                         ::testing::Values(EmptyingCase{"EachOnce", false, false, false},
+                                           EmptyingCase{"SomeTwice", true, false, false},
+                                           EmptyingCase{"WithStrangers", false, true, false},
+                                           EmptyingCase{"AllButOne", true, true, true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 }  // namespace
 }  // namespace hex

@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "physics_fixture.h"
@@ -168,6 +170,50 @@ TEST_F(PhysicsTest, RayPassesDestroyedTilesAndMeetsTheOnesMadeInTheirPlace) {
     EXPECT_EQ(physics.colliderCount(), 6u);
     EXPECT_EQ(tileBelow(centres[4]), "new4");
     EXPECT_EQ(tileBelow(centres[0]), "");
+}
+
+// Colliders of one object leave from the middle, the front and the end of
+// the object's list; the ones that stay keep following the object.
+TEST_F(PhysicsTest, CollidersLeftOnAnObjectFollowItWhicheverOfItsCollidersLeft) {
+    GameObject& multi = scene().CreateObject("multi");
+    std::vector<SphereCollider*> parts;
+    for (int i = 0; i < 3; ++i) {
+        parts.push_back(&multi.AddComponent<SphereCollider>());
+        parts.back()->center = {3.0f * i, 0.0f, 0.0f};
+    }
+    // Which part the ray down at x = 3 * i meets where the object stands, in order.
+    auto partsBelow = [&](float z) {
+        std::vector<int> met;
+        for (int i = 0; i < 3; ++i) {
+            RaycastHit hit;
+            if (!physics.Raycast({3.0f * i, 5.0f, z}, {0.0f, -1.0f, 0.0f}, 10.0f, kAllLayers, &hit))
+                continue;
+            met.push_back(static_cast<int>(std::find(parts.begin(), parts.end(), hit.collider) -
+                                           parts.begin()));
+        }
+        return met;
+    };
+    struct Step {
+        int disable;  // -1: none
+        int enable;   // -1: none
+        std::vector<int> expected;
+    };
+    // Parts 0, 1 and 2 joined in that order; the middle one leaves first.
+    const std::vector<Step> steps = {
+        {-1, -1, {0, 1, 2}}, {1, -1, {0, 2}}, {2, -1, {0}}, {-1, 1, {0, 1}}, {0, -1, {1}},
+        {-1, 2, {1, 2}},     {1, -1, {2}},    {2, -1, {}},  {-1, 0, {0}},
+    };
+    float z = 0.0f;
+    for (size_t s = 0; s < steps.size(); ++s) {
+        if (steps[s].disable >= 0) parts[steps[s].disable]->SetEnabled(false);
+        if (steps[s].enable >= 0) parts[steps[s].enable]->SetEnabled(true);
+        const float from = z;
+        z += 10.0f;
+        multi.transform().SetLocalPosition({0.0f, 0.0f, z});
+        if (s % 2 == 0) Frame();
+        EXPECT_EQ(partsBelow(z), steps[s].expected) << "step " << s;
+        EXPECT_THAT(partsBelow(from), ::testing::IsEmpty()) << "step " << s;
+    }
 }
 
 }  // namespace

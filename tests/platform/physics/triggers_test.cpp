@@ -385,6 +385,36 @@ TEST(QuietMovers, GetTheCallsOfTheFullContactSearch) {
     EXPECT_GT(count("Exit"), 10);
 }
 
+// Tiles leave after some of their pairs ended by exits: a tile whose pairs all
+// ended and one that still has a pair. Their pairs are gone with them, so the
+// new tiles that take their slots meet the same detectors anew.
+TEST_F(PhysicsTest, TilesLeavingAfterExitsLeaveNoPairForTheTilesInTheirSlots) {
+    GameObject& a = AddTile("a", 0.0f, 0.0f);
+    GameObject& b = AddTile("b", kTileSpacing, 0.0f);
+    GameObject& d1 = AddDetector({kTileSpacing / 2, 0.5f, 0.0f}, 1.0f);  // over a and b
+    d1.name = "d1";
+    GameObject& d2 = AddDetector({kTileSpacing + 0.3f, 0.5f, 0.0f}, 1.0f);  // over b
+    d2.name = "d2";
+    Frame();
+    EXPECT_THAT(TakeCalls(), UnorderedElementsAre("d1:Enter:a", "d1:Enter:b", "d2:Enter:b",
+                                                  "d1:Stay:a", "d1:Stay:b", "d2:Stay:b"));
+    d1.transform().SetLocalPosition({-3.0f, 0.5f, 0.0f});
+    Frame();
+    EXPECT_THAT(TakeCalls(), UnorderedElementsAre("d1:Exit:a", "d1:Exit:b", "d2:Stay:b"));
+    scene().Destroy(&a);  // no pair left
+    scene().Destroy(&b);  // still paired with d2
+    EXPECT_EQ(physics.pairCount(), 0u);
+    // The last slot freed is taken first: e takes b's, c takes a's.
+    AddTile("e", kTileSpacing + 0.3f, 0.0f);
+    AddTile("c", -3.0f, 0.0f);
+    Frame();
+    const std::vector<std::string> frame = TakeCalls();
+    EXPECT_THAT(EnteredBy(frame, "d1"), ElementsAre("c"));
+    EXPECT_THAT(EnteredBy(frame, "d2"), ElementsAre("e"));
+    EXPECT_EQ(physics.pairCount(), 2u);
+    EXPECT_EQ(physics.colliderCount(), 4u);
+}
+
 TEST(PhysicsInstall, CollidersEnabledBeforeTheServiceJoinIt) {
     Engine engine;
     std::vector<std::string> calls;
