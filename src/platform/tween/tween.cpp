@@ -12,11 +12,6 @@ namespace {
 // second must end on its sixth frame, not its seventh (the same tolerance as
 // the sequence waits).
 constexpr double kTimeEpsilon = 1e-6;
-// True for a whole number that is odd: fmod(index, 2.0) == 1.0, without the
-// library call (every step here is exact).
-bool IsOdd(double index) {
-    return index > 0.0 && index - 2.0 * std::floor(index * 0.5) == 1.0;
-}
 // How many tweens ahead of the one stepped the memory of a tween is asked for.
 constexpr size_t kLookAhead = 16;
 }  // namespace
@@ -236,7 +231,7 @@ void Tweens::Advance(size_t at, double dt) {
     } else if (cycle > 0.0) {
         const double index = std::floor(elapsed / cycle);
         x = static_cast<float>((elapsed - index * cycle) / cycle);
-        if (yoyo && IsOdd(index)) x = 1.0f - x;
+        if (yoyo && IsOddCycle(index)) x = 1.0f - x;
     }
     core.Apply(x, r->ease);
     // The callbacks live apart from the list, so they stay put while it moves

@@ -46,6 +46,14 @@ inline int RoundHalfToEven(double v) {
     return static_cast<int>(result);
 }
 
+// True when a cycle's index (a whole number, floor of a quotient) is odd, as
+// fmod(index, 2.0) == 1.0 says: never for zero or below, nor from 2^53 on,
+// where every double is even, nor for infinity or NaN. Read off the integer,
+// which is exact wherever the index is odd.
+inline bool IsOddCycle(double index) {
+    return index > 0.0 && index < 0x1p53 && (static_cast<int64_t>(index) & 1) != 0;
+}
+
 // The value a share `e` of the way from `a` to `b`; exactly a at 0 and b at 1.
 template <class V>
 V TweenMix(const V& a, const V& b, float e) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,18 @@ TEST(TweenRoundingTest, HalvesRoundToEven) {
         {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},      {-0.5, 0}, {-1.5, -2},
         {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {7.0, 7}};
     for (auto [v, expected] : cases) EXPECT_EQ(RoundHalfToEven(v), expected) << v;
+}
+
+// A yoyo runs backwards on odd cycles: the index test must say what fmod says
+// for every index a quotient's floor can give, the ends of a double included.
+TEST(TweenLoopTest, AnOddCycleIsOneThatFmodCallsOdd) {
+    const double cases[] = {
+        0.0,       -0.0,   1.0,          2.0,          3.0,       -1.0,         -3.0,
+        1e6 + 1.0, 0x1p52, 0x1p52 + 1.0, 0x1p53 - 1.0, 0x1p53,    0x1p53 + 2.0, 0x1p62 + 0x1p10,
+        0x1p63,    0x1p64, 1e300,        INFINITY,     -INFINITY, NAN};
+    for (double index : cases) EXPECT_EQ(IsOddCycle(index), std::fmod(index, 2.0) == 1.0) << index;
+    for (double index = 0.0; index < 5000.0; index += 1.0)
+        ASSERT_EQ(IsOddCycle(index), std::fmod(index, 2.0) == 1.0) << index;
 }
 
 TEST_F(TweenTest, IntegerTweenStepsRoundHalvesToEven) {
