@@ -211,6 +211,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (newParent == parent_) {
         if (newParent) {
             // Re-parenting to the same parent moves the object to the end.
+            if (newParent->endedPlainly_) owner_->scene_->EndUnplainly(*newParent);
             auto& siblings = newParent->transform_.children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
             siblings.push_back(owner_);
@@ -281,6 +282,12 @@ Scene& Component::scene() const {
 Engine& Component::engine() const {
     Engine* own = scene().engine();
     return own ? *own : Engine::Current();
+}
+
+void Component::MakeLife() const {
+    life_ = MakeObjectLife(alive_);
+    // The record learns of the unload from the object's destructor, which then runs.
+    if (gameObject_->endedPlainly_) gameObject_->scene_->EndUnplainly(*gameObject_);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -394,6 +401,12 @@ GameObject::~GameObject() {
     }
 }
 
+void GameObject::MakeLife() const {
+    life_ = MakeObjectLife(alive_);
+    // The record learns of the unload from the destructor, which then runs.
+    if (endedPlainly_) scene_->EndUnplainly(*const_cast<GameObject*>(this));
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -415,7 +428,10 @@ void* GameObject::AllocateComponent(size_t size, size_t align) {
 }
 
 Component& GameObject::AttachComponent(ComponentPtr component, Component::Cloner cloner,
-                                       bool updates) {
+                                       bool updates, bool endsPlainly) {
+    // The list changes: the destructor's work is to be done after all.
+    if (endedPlainly_) scene_->EndUnplainly(*this);
+    if (!endsPlainly) componentsEndPlainly_ = false;
     Component& c = *component;
     c.gameObject_ = this;
     c.alive_ = true;

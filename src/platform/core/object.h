@@ -65,6 +65,8 @@ public:
     size_t capacity() const { return capacity_; }
     ComponentPtr& operator[](size_t i) { return data_[i]; }
     const ComponentPtr& operator[](size_t i) const { return data_[i]; }
+    // The room in the scene's memory; null while the list lies inside its object.
+    void* outsideRoom() const { return data_ != inline_ ? data_ : nullptr; }
 
     // Room for n components; what does not fit inside comes from `memory`.
     void reserve(size_t n, SceneMemory& memory);
@@ -213,7 +215,7 @@ public:
     // The record that references share; made when the first one asks (null while
     // the component belongs to no object).
     const std::shared_ptr<ObjectLife>& life() const {
-        if (!life_ && gameObject_) life_ = MakeObjectLife(alive_);
+        if (!life_ && gameObject_) MakeLife();
         return life_;
     }
 
@@ -256,6 +258,7 @@ private:
         alive_ = false;
         if (life_) life_->alive = false;
     }
+    void MakeLife() const;
 
     GameObject* gameObject_ = nullptr;
     mutable std::shared_ptr<ObjectLife> life_;
@@ -275,6 +278,14 @@ private:
 // True when T overrides Component::Update (only those are called every frame).
 template <class T>
 constexpr bool kHasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+
+// A component type whose own members all end with nothing to do (numbers,
+// flags, enums, glm values, plain pointers: no strings, lists, functions,
+// references or sequences) says so with `using PlainEnd = TheType;`. The
+// scene's unload then need not read such a component, nor an object of only
+// such components, again. A type derived from one says so anew, or it is not.
+template <class T>
+concept EndsPlainly = std::is_same_v<typename T::PlainEnd, T>;
 
 // A node of the scene: name, tag, layer, active flag, transform and components.
 class GameObject {
@@ -304,6 +315,8 @@ private:
     // root, side by side: how many (0: unknown), so that its destroy can ask for
     // them all at once.
     uint16_t copyBytes_ = 0;
+    // Every component it ever had ends plainly (see EndsPlainly).
+    bool componentsEndPlainly_ = true;
     uint32_t physicsEntry_ = kNoEntry;
     Transform transform_;
 
@@ -316,6 +329,13 @@ public:
     Tag tag;
     int layer = 0;
 
+private:
+    // Destroyed with nothing for its destructor to do but end the name: the
+    // unload ends the name, and the memory goes with the scene's blocks. Kept
+    // beside the name, so that the unload reads one place of such an object.
+    bool endedPlainly_ = false;
+
+public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene& scene() const { return *scene_; }
@@ -330,7 +350,7 @@ public:
     // The record that references share; made when the first one asks, so that
     // the many objects nothing refers to carry none.
     const std::shared_ptr<ObjectLife>& life() const {
-        if (!life_) life_ = MakeObjectLife(alive_);
+        if (!life_) MakeLife();
         return life_;
     }
 
@@ -368,7 +388,8 @@ private:
     // The name is moved in, or copied straight into place (a copy's).
     GameObject(Scene& scene, std::string&& name);
     GameObject(Scene& scene, const std::string& name);
-    Component& AttachComponent(ComponentPtr component, Component::Cloner cloner, bool updates);
+    Component& AttachComponent(ComponentPtr component, Component::Cloner cloner, bool updates,
+                               bool endsPlainly);
     // Room for a component in the scene's memory.
     void* AllocateComponent(size_t size, size_t align);
     // A T made in the scene's memory (given back if its constructor throws).
@@ -379,6 +400,7 @@ private:
         alive_ = false;
         if (life_) life_->alive = false;
     }
+    void MakeLife() const;
 };
 
 template <class T>
@@ -406,7 +428,8 @@ T& GameObject::AddComponent(Args&&... args) {
             return to.MakeComponent<T>(static_cast<const T&>(c));
         };
     }
-    return static_cast<T&>(AttachComponent(std::move(component), cloner, kHasUpdate<T>));
+    return static_cast<T&>(
+        AttachComponent(std::move(component), cloner, kHasUpdate<T>, EndsPlainly<T>));
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/clone_context.h"
 #include "platform/core/engine.h"
@@ -25,6 +26,8 @@ inline void PrefetchObject(const GameObject* object) {
 constexpr ptrdiff_t kMostCopyBytes = 4096;
 // Nor more than this between two objects made one after the other at the unload.
 constexpr ptrdiff_t kMostSpanBytes = 2048;
+// How far past a destroyed copy its destroy asks for memory.
+constexpr size_t kDestroyAheadBytes = 4096;
 
 }  // namespace
 
@@ -115,6 +118,7 @@ void Scene::Attach(GameObject& object, Transform* parent) {
     // A destroyed object that moves is counted dead where it arrives, so that
     // the list lets go of it.
     if (p) {
+        if (p->endedPlainly_) EndUnplainly(*p);
         p->transform_.children_.push_back(&object);
         if (!object.alive()) p->transform_.RemoveChildLater(&object);
     } else {
@@ -273,6 +277,7 @@ GameObject& Scene::CloneTree(const GameObject& original, Transform* parent, bool
         to->transform_.localRotation_ = from->transform_.localRotation_;
         to->transform_.localScale_ = from->transform_.localScale_;
         to->transform_.watched_ = false;
+        to->componentsEndPlainly_ = from->componentsEndPlainly_;
         pairs.push_back({from, to});
         order.push_back(to);
         const ChildList& children = from->transform_.children();
@@ -359,16 +364,33 @@ void Scene::Destroy(GameObject* object) {
     }
 }
 
+void Scene::PrefetchCopiesFrom(const GameObject& root) {
+    // A copy's whole memory is asked for at once: its objects and components
+    // are then read at the cost of one wait, not one after the other. The
+    // copies made after it most often follow in memory and are destroyed next
+    // (a level cleared tile by tile): the memory up to a fixed distance past
+    // this one is asked for too, each line once over a run of such destroys,
+    // so that it streams in while the copies before it are destroyed.
+    const char* from = reinterpret_cast<const char*>(&root);
+    const size_t bytes = root.copyBytes_;
+    if (bytes == 0) return;
+    const char* to = from + bytes + kDestroyAheadBytes;
+    const char* at = from;
+    if (from >= destroyAheadFrom_ && from < destroyAheadTo_) {
+        at = destroyAheadTo_;  // within the run: only what is new
+    } else {
+        destroyAheadFrom_ = from;
+        destroyAheadTo_ = from;
+    }
+    for (; at < to; at += 64) Prefetch(at);
+    destroyAheadTo_ = std::max(destroyAheadTo_, to);
+}
+
 void Scene::DestroyTree(GameObject& root) {
     ListsLease lease(*this);
     std::vector<GameObject*>& order = (*lease).order;
     std::vector<GameObject*>& stack = (*lease).stack;
-    // A copy's whole memory is asked for at once: its objects and components
-    // are then read at the cost of one wait, not one after the other.
-    const char* bytes = reinterpret_cast<const char*>(&root);
-    // The copy made after it most often follows in memory and is destroyed
-    // next (a level cleared tile by tile): its memory is asked for too.
-    for (size_t at = 0; at < 2u * root.copyBytes_; at += 64) Prefetch(bytes + at);
+    PrefetchCopiesFrom(root);
     stack.push_back(&root);
     constexpr size_t kAhead = 8;
     while (!stack.empty()) {
@@ -410,7 +432,38 @@ void Scene::DestroyTree(GameObject& root) {
             c->inFrame_ = false;
         }
         --liveObjects_;
+        EndPlainly(*o);
     }
+}
+
+namespace {
+// Every piece of the scene's memory that an object holds: itself, its
+// components and its lists' rooms.
+template <class F>
+void ForEachPiece(GameObject& object, const ComponentList& components, const ChildList& children,
+                  F f) {
+    f(&object);
+    for (const ComponentPtr& c : components) f(dynamic_cast<void*>(c.get()));
+    if (void* room = components.outsideRoom()) f(room);
+    if (children.capacity() > 0) f(const_cast<GameObject**>(children.data()));
+}
+}  // namespace
+
+bool Scene::EndPlainly(GameObject& o) {
+    if (!o.componentsEndPlainly_ || o.life_) return false;
+    if (o.transform_.children_.get_allocator().memory() != &memory_) return false;
+    for (const ComponentPtr& c : o.components_) {
+        if (c->life_) return false;
+    }
+    ForEachPiece(o, o.components_, o.transform_.children_, SceneMemory::ReleaseLater);
+    o.endedPlainly_ = true;
+    return true;
+}
+
+void Scene::EndUnplainly(GameObject& o) {
+    if (!o.endedPlainly_) return;
+    o.endedPlainly_ = false;
+    ForEachPiece(o, o.components_, o.transform_.children_, SceneMemory::CancelReleaseLater);
 }
 
 void Scene::DestroyComponent(Component& c) {
@@ -539,8 +592,15 @@ void Scene::Unload(bool everything) {
     // was made with an object (its lists, its components) most often lies
     // between it and the next one: those bytes are asked for, without reading
     // anything of the objects to find them.
+    // An object that ended plainly is read at its name alone: what lies beside
+    // the name is asked for twice as far ahead, and the rest of an object only
+    // when that says that its destructor will read it.
     constexpr size_t kAhead = 12;
     const size_t count = objects_.size();
+    const auto prefetchName = [&](size_t k) {
+        Prefetch(&objects_[k]->name);
+        Prefetch(&objects_[k]->endedPlainly_);
+    };
     const auto prefetchSpan = [&](size_t k) {
         const char* from = reinterpret_cast<const char*>(objects_[k]);
         ptrdiff_t span = k + 1 < count ? reinterpret_cast<const char*>(objects_[k + 1]) - from : 0;
@@ -551,12 +611,18 @@ void Scene::Unload(bool everything) {
         }
         for (ptrdiff_t at = 0; at < span; at += 64) Prefetch(from + at);
     };
-    for (size_t k = 0; k < std::min(kAhead, count); ++k) prefetchSpan(k);
+    for (size_t k = 0; k < std::min(2 * kAhead, count); ++k) prefetchName(k);
+    for (size_t k = 0; k < std::min(kAhead, count); ++k) {
+        if (!objects_[k]->endedPlainly_) prefetchSpan(k);
+    }
     size_t stays = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) prefetchSpan(i + kAhead);
+        if (i + 2 * kAhead < count) prefetchName(i + 2 * kAhead);
+        if (i + kAhead < count && !objects_[i + kAhead]->endedPlainly_) prefetchSpan(i + kAhead);
         GameObject* o = objects_[i];
-        if (kept(o)) {
+        if (o->endedPlainly_) {
+            std::destroy_at(&o->name);
+        } else if (kept(o)) {
             objects_[stays++] = o;
         } else {
             ReleaseObject(o);
@@ -565,6 +631,7 @@ void Scene::Unload(bool everything) {
     // Objects made by a destructor stay, after the survivors.
     objects_.erase(objects_.begin() + static_cast<ptrdiff_t>(stays),
                    objects_.begin() + static_cast<ptrdiff_t>(count));
+    memory_.ReleaseCounted();
     unloading_ = false;
 }
 

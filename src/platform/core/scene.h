@@ -58,6 +58,8 @@ public:
     // The first live object with this name, depth first over the roots; null if none.
     GameObject* Find(const std::string& name) const;
     size_t liveObjectCount() const { return liveObjects_; }
+    // Blocks of the scene's memory held now (for tests).
+    size_t memoryBlockCount() const { return memory_.blockCount(); }
     // Grows whenever an object is placed under another parent (or made a root),
     // so that what depends on an object's ancestors knows when to look again.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -94,6 +96,13 @@ private:
     void SyncInFrame(GameObject& object);
     void Deactivate(Component& c);
     void DestroyTree(GameObject& object);
+    // A destroyed object whose destructor would only end its name, with no
+    // record for references, is counted as released at the unload without
+    // being read again (see SceneMemory::ReleaseLater), until something makes
+    // its destructor's work needed after all (EndUnplainly).
+    bool EndPlainly(GameObject& object);
+    void EndUnplainly(GameObject& object);
+    void PrefetchCopiesFrom(const GameObject& root);
     void RemoveRootLater(GameObject* root);
     void CompactRoots() const;
     void MarkPersistent(GameObject& object);
@@ -122,6 +131,9 @@ private:
     size_t liveObjects_ = 0;
     size_t lastCopyBytes_ = 0;  // the last copy's memory, see GameObject::copyBytes_
     uint64_t hierarchyVersion_ = 0;
+    // The memory that the destroys of a run of copies have asked for so far.
+    const char* destroyAheadFrom_ = nullptr;
+    const char* destroyAheadTo_ = nullptr;
     bool unloading_ = false;
     std::function<void(GameObject&)> transformListener_;
     // Lists reused by the walks over a tree (copying, entering, destroying), one

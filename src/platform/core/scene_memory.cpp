@@ -130,11 +130,17 @@ size_t ListMemory::keptBytes() {
     return Kept().bytes;
 }
 
+namespace {
+constexpr uint32_t kCounted = 1;
+}  // namespace
+
 SceneMemory::~SceneMemory() {
     for (Block* b = first_; b;) {
         Block* next = b->next;
         b->owner = nullptr;  // a block still in use goes at its last release
         b->prev = b->next = nullptr;
+        b->live -= b->counted;
+        b->counted = 0;
         if (b->live == 0) FreeBlock(b);
         b = next;
     }
@@ -158,6 +164,7 @@ SceneMemory::Block* SceneMemory::NewBlock(size_t capacity) {
     Block* b = static_cast<Block*>(raw);
     b->owner = this;
     b->live = 0;
+    b->counted = 0;
     b->used = sizeof(Block);
     b->capacity = capacity;
     b->prev = nullptr;
@@ -222,7 +229,12 @@ void* SceneMemory::AllocateInNewBlock(size_t size, size_t align) {
 void SceneMemory::Release(void* memory) {
     if (!memory) return;
     Header* header = static_cast<Header*>(memory) - 1;
-    Block* block = reinterpret_cast<Block*>(static_cast<char*>(memory) - header->offset);
+    Block* block =
+        reinterpret_cast<Block*>(static_cast<char*>(memory) - (header->offset & ~kCounted));
+    if (header->offset & kCounted) {
+        header->offset &= ~kCounted;
+        --block->counted;
+    }
     HEX_POISON(header, sizeof(Header) + header->size);
     if (--block->live > 0) return;
     if (block->owner && block->owner->current_ == block) {
@@ -231,6 +243,42 @@ void SceneMemory::Release(void* memory) {
         return;
     }
     FreeBlock(block);
+}
+
+void SceneMemory::ReleaseLater(void* memory) {
+    if (!memory) return;
+    Header* header = static_cast<Header*>(memory) - 1;
+    if (header->offset & kCounted) return;
+    header->offset |= kCounted;
+    ++reinterpret_cast<Block*>(static_cast<char*>(memory) - (header->offset & ~kCounted))->counted;
+}
+
+void SceneMemory::CancelReleaseLater(void* memory) {
+    if (!memory) return;
+    Header* header = static_cast<Header*>(memory) - 1;
+    if (!(header->offset & kCounted)) return;
+    header->offset &= ~kCounted;
+    --reinterpret_cast<Block*>(static_cast<char*>(memory) - header->offset)->counted;
+}
+
+void SceneMemory::ReleaseCounted() {
+    // A block's counted pieces are not poisoned one by one: the block is, when
+    // it goes; until then they stay readable in a block that still holds others.
+    for (Block* b = first_; b;) {
+        Block* next = b->next;
+        if (b->counted > 0) {
+            b->live -= b->counted;
+            b->counted = 0;
+            if (b->live == 0) {
+                if (current_ == b) {
+                    b->used = sizeof(Block);
+                } else {
+                    FreeBlock(b);
+                }
+            }
+        }
+        b = next;
+    }
 }
 
 }  // namespace hex

@@ -39,6 +39,15 @@ public:
     // Gives back what Allocate returned, after its object's destructor has run.
     // It needs no SceneMemory: every allocation knows its block.
     static void Release(void* memory);
+    // Counts what Allocate returned as given back at the next ReleaseCounted,
+    // with no destructor to run: so that the release of an object whose
+    // destructor has nothing to do need not read it again. The memory stays
+    // readable until then.
+    static void ReleaseLater(void* memory);
+    // Undoes ReleaseLater: the memory is given back by Release again.
+    static void CancelReleaseLater(void* memory);
+    // Gives back everything that ReleaseLater counted.
+    void ReleaseCounted();
 
     // Blocks held now (for tests).
     size_t blockCount() const { return blocks_; }
@@ -55,11 +64,13 @@ private:
         Block* next;
         SceneMemory* owner;  // null once the SceneMemory is gone
         size_t live;         // allocations not yet released
+        size_t counted;      // of which counted by ReleaseLater
         size_t used;         // bytes from the block's start
         size_t capacity;     // bytes from the block's start
     };
     // Just before every allocation: how far it lies from its block's start, and
-    // its size, in 8 bytes (a piece of 4 GB or more is refused).
+    // its size, in 8 bytes (a piece of 4 GB or more is refused). The offset is a
+    // multiple of 8: its lowest bit says that ReleaseLater counted the piece.
     struct Header {
         uint32_t offset;
         uint32_t size;

@@ -65,6 +65,7 @@ private:
 // A ball; the largest axis of the object's scale scales its radius.
 class SphereCollider : public Collider {
 public:
+    using PlainEnd = SphereCollider;
     glm::vec3 center{0.0f};  // in the object's frame
     float radius = 0.5f;
 
@@ -75,6 +76,7 @@ protected:
 // A box aligned with the object's axes.
 class BoxCollider : public Collider {
 public:
+    using PlainEnd = BoxCollider;
     glm::vec3 center{0.0f};  // in the object's frame
     glm::vec3 size{1.0f};
 
@@ -87,6 +89,7 @@ protected:
 // top, circumradius 0.5, height 1, base at y = 0).
 class HexPrismCollider : public Collider {
 public:
+    using PlainEnd = HexPrismCollider;
     glm::vec3 center{0.0f, 0.5f, 0.0f};  // middle of the prism, in the object's frame
     float circumradius = 0.5f;           // centre to corner
     float height = 1.0f;
@@ -99,6 +102,7 @@ protected:
 // Makes the colliders of its object and its descendants report trigger pairs.
 class Rigidbody : public Component {
 public:
+    using PlainEnd = Rigidbody;
     bool isKinematic = false;  // kinematic bodies are moved by their transform
 
     // The colliders below it pair anew at the next step.

@@ -27,6 +27,7 @@ enum class Material {
 
 class MeshRenderer : public Component {
 public:
+    using PlainEnd = MeshRenderer;
     MeshKind mesh = MeshKind::Box;
     Material material = Material::Matte;
     glm::vec4 color{1.0f};   // linear RGBA
