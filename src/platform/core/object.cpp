@@ -248,11 +248,6 @@ void Transform::CompactChildren() const {
     deadChildren_ = 0;
 }
 
-const ChildList& Transform::children() const {
-    CompactChildren();
-    return children_;
-}
-
 Transform* Transform::GetChild(size_t index) const {
     const auto& c = children();
     return index < c.size() ? &c[index]->transform_ : nullptr;

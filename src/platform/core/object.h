@@ -154,8 +154,11 @@ public:
     // Makes this a child of `parent` (null: a root), appended as its last child.
     // With worldPositionStays the world placement is kept, else the local values.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    // Live children in order.
-    const ChildList& children() const;
+    // Live children in order (the dead ones leave the list when it is next read).
+    const ChildList& children() const {
+        if (deadChildren_ != 0) CompactChildren();
+        return children_;
+    }
     size_t childCount() const { return children().size(); }
     Transform* GetChild(size_t index) const;
     bool IsChildOf(const Transform& ancestor) const;
