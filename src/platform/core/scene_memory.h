@@ -134,7 +134,8 @@ private:
 };
 
 // Room for the long lists of a scene (its objects, its components waiting to
-// start or called every frame, a parent's many children): a level makes lists
+// start or called every frame, a parent's many children, the physics' entries
+// of its colliders): a level makes lists
 // as long as the last level's, so a room of 64 KB or more that a list lets go
 // of waits on this thread for the next list that asks for the same size, up to
 // kMostKeptBytes in all. The next level then writes memory it has written
@@ -143,7 +144,7 @@ private:
 struct ListMemory {
     static constexpr size_t kLeastKeptBytes = 64 * 1024;
     static constexpr size_t kMostKeptBytes = 64 * 1024 * 1024;
-    static constexpr size_t kMostKeptRooms = 48;
+    static constexpr size_t kMostKeptRooms = 512;
 
     static void* Allocate(size_t bytes);
     // Gives back a room of `bytes` that Allocate returned.

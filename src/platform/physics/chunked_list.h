@@ -2,18 +2,22 @@
 // A list that grows by whole blocks of entries and never moves one: growing
 // allocates a new block instead of copying every entry into a bigger one, so a
 // big list costs no copies and no second touch of its memory, and a reference to
-// an entry stays good while the list lives.
+// an entry stays good while the list lives. Its blocks come from ListMemory, so
+// that the next level's list of as many entries fills the blocks this one wrote.
 
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "platform/core/scene_memory.h"
+
 namespace hex {
 
 template <class T, size_t kBlock = 512>
 class ChunkedList {
     static_assert((kBlock & (kBlock - 1)) == 0, "blocks of a power of two");
+    static_assert(alignof(T) <= SceneMemory::kBlockAlign, "a block is aligned to 64 bytes");
 
 public:
     ChunkedList() = default;
@@ -29,7 +33,13 @@ public:
     // Appends a value-initialized entry.
     T& emplace_back() {
         if (size_ == blocks_.size() * kBlock) {
-            blocks_.push_back(std::allocator<T>().allocate(kBlock));
+            T* block = static_cast<T*>(ListMemory::Allocate(kBlock * sizeof(T)));
+            try {
+                blocks_.push_back(block);
+            } catch (...) {
+                ListMemory::Release(block, kBlock * sizeof(T));
+                throw;
+            }
         }
         T* at = blocks_[size_ / kBlock] + size_ % kBlock;
         ::new (static_cast<void*>(at)) T();
@@ -39,7 +49,7 @@ public:
 
     void clear() {
         for (size_t i = size_; i > 0; --i) (*this)[i - 1].~T();
-        for (T* block : blocks_) std::allocator<T>().deallocate(block, kBlock);
+        for (T* block : blocks_) ListMemory::Release(block, kBlock * sizeof(T));
         blocks_.clear();
         size_ = 0;
     }

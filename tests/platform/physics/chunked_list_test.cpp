@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,37 @@ TEST(ChunkedList, GrowsWithoutMovingEntries) {
         EXPECT_EQ(counted.use_count(), 2);
     }
     EXPECT_EQ(counted.use_count(), 1);
+}
+
+// The blocks of a list that ends wait for the next list of as many entries,
+// which finds its entries value-initialized however the last one left them.
+TEST(ChunkedList, TheNextListFillsTheBlocksTheLastOneWrote) {
+    using Wide = std::array<uint64_t, 16>;  // 512 of them fill a kept room exactly
+    static_assert(512 * sizeof(Wide) == ListMemory::kLeastKeptBytes);
+    std::vector<const Wide*> first;
+    const size_t keptBefore = ListMemory::keptBytes();
+    {
+        ChunkedList<Wide> list;
+        for (int i = 0; i < 1500; ++i) {
+            Wide& w = list.emplace_back();
+            w.fill(0xdeadbeefu + static_cast<uint64_t>(i));
+            if (i % 512 == 0) first.push_back(&w);
+        }
+    }
+    EXPECT_GE(ListMemory::keptBytes(), keptBefore + 3 * ListMemory::kLeastKeptBytes);
+    ChunkedList<Wide> again;
+    std::vector<const Wide*> starts;
+    for (int i = 0; i < 1500; ++i) {
+        Wide& w = again.emplace_back();
+        for (uint64_t v : w) ASSERT_EQ(v, 0u) << "entry " << i;
+        w.fill(static_cast<uint64_t>(i));
+        if (i % 512 == 0) starts.push_back(&w);
+    }
+    // The same three blocks, taken latest first.
+    std::vector<const Wide*> reversed(first.rbegin(), first.rend());
+    EXPECT_EQ(starts, reversed);
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(again[static_cast<size_t>(i)][15], static_cast<uint64_t>(i));
 }
 
 }  // namespace
