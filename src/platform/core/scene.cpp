@@ -440,8 +440,8 @@ namespace {
 // Every piece of the scene's memory that an object holds: itself, its
 // components and its lists' rooms.
 template <class F>
-void ForEachPiece(GameObject& object, const ComponentList& components, const ChildList& children,
-                  F f) {
+inline void ForEachPiece(GameObject& object, const ComponentList& components,
+                         const ChildList& children, F f) {
     f(&object);
     for (const ComponentPtr& c : components) f(dynamic_cast<void*>(c.get()));
     if (void* room = components.outsideRoom()) f(room);
@@ -455,7 +455,8 @@ bool Scene::EndPlainly(GameObject& o) {
     for (const ComponentPtr& c : o.components_) {
         if (c->life_) return false;
     }
-    ForEachPiece(o, o.components_, o.transform_.children_, SceneMemory::ReleaseLater);
+    ForEachPiece(o, o.components_, o.transform_.children_,
+                 [](void* piece) { SceneMemory::ReleaseLater(piece); });
     o.endedPlainly_ = true;
     return true;
 }

@@ -130,10 +130,6 @@ size_t ListMemory::keptBytes() {
     return Kept().bytes;
 }
 
-namespace {
-constexpr uint32_t kCounted = 1;
-}  // namespace
-
 SceneMemory::~SceneMemory() {
     for (Block* b = first_; b;) {
         Block* next = b->next;
@@ -243,14 +239,6 @@ void SceneMemory::Release(void* memory) {
         return;
     }
     FreeBlock(block);
-}
-
-void SceneMemory::ReleaseLater(void* memory) {
-    if (!memory) return;
-    Header* header = static_cast<Header*>(memory) - 1;
-    if (header->offset & kCounted) return;
-    header->offset |= kCounted;
-    ++reinterpret_cast<Block*>(static_cast<char*>(memory) - (header->offset & ~kCounted))->counted;
 }
 
 void SceneMemory::CancelReleaseLater(void* memory) {

@@ -43,7 +43,12 @@ public:
     // with no destructor to run: so that the release of an object whose
     // destructor has nothing to do need not read it again. The memory stays
     // readable until then.
-    static void ReleaseLater(void* memory);
+    static void ReleaseLater(void* memory) {
+        Header* header = static_cast<Header*>(memory) - 1;
+        if (header->offset & kCounted) return;
+        ++reinterpret_cast<Block*>(static_cast<char*>(memory) - header->offset)->counted;
+        header->offset |= kCounted;
+    }
     // Undoes ReleaseLater: the memory is given back by Release again.
     static void CancelReleaseLater(void* memory);
     // Gives back everything that ReleaseLater counted.
@@ -75,6 +80,7 @@ private:
         uint32_t offset;
         uint32_t size;
     };
+    static constexpr uint32_t kCounted = 1;
     static void* Place(Block* block, size_t offset, size_t size) {
         char* base = reinterpret_cast<char*>(block);
         HEX_UNPOISON(base + offset - sizeof(Header), sizeof(Header) + size);
