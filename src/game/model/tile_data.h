@@ -9,6 +9,7 @@ namespace hex {
 
 class TileData : public Component {
 public:
+    using PlainEnd = TileData;
     TileType type = TileType::NONE;  // the land this visual shows
 };
 
