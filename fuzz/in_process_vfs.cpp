@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/vfs_shim.h"
+
 namespace hex::fuzz {
 namespace {
 
@@ -48,8 +50,7 @@ struct File {
 
 struct State {
     std::mutex mutex;
-    sqlite3_vfs vfs{};
-    sqlite3_vfs* real = nullptr;
+    test::VfsShim shim;
     std::map<std::string, std::weak_ptr<Inode>> inodes;
 };
 
@@ -310,7 +311,8 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
     file->base.pMethods = nullptr;
     file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
     int opened = 0;
-    const int rc = s.real->xOpen(s.real, name, file->real, flags, &opened);
+    sqlite3_vfs* real = s.shim.real;
+    const int rc = real->xOpen(real, name, file->real, flags, &opened);
     if (outFlags) *outFlags = opened;
     if (rc != SQLITE_OK) {
         file->~File();
@@ -335,63 +337,8 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
 }
 
 int Delete(sqlite3_vfs* vfs, const char* name, int /*syncDir*/) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
+    sqlite3_vfs* real = test::RealOf(vfs);
     return real->xDelete(real, name, 0);
-}
-
-int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xAccess(real, name, flags, out);
-}
-
-int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xFullPathname(real, name, size, out);
-}
-
-void* DlOpen(sqlite3_vfs* vfs, const char* name) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xDlOpen(real, name);
-}
-
-void DlError(sqlite3_vfs* vfs, int size, char* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    real->xDlError(real, size, out);
-}
-
-void (*DlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xDlSym(real, handle, symbol);
-}
-
-void DlClose(sqlite3_vfs* vfs, void* handle) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    real->xDlClose(real, handle);
-}
-
-int Randomness(sqlite3_vfs* vfs, int size, char* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xRandomness(real, size, out);
-}
-
-int Sleep(sqlite3_vfs* vfs, int microseconds) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xSleep(real, microseconds);
-}
-
-int CurrentTime(sqlite3_vfs* vfs, double* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xCurrentTime(real, out);
-}
-
-int GetLastError(sqlite3_vfs* vfs, int size, char* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xGetLastError ? real->xGetLastError(real, size, out) : 0;
-}
-
-int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
-    sqlite3_vfs* real = static_cast<State*>(vfs->pAppData)->real;
-    return real->xCurrentTimeInt64(real, out);
 }
 
 }  // namespace
@@ -400,26 +347,10 @@ void InstallInProcessVfs() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         State& s = Global();
-        s.real = sqlite3_vfs_find(nullptr);
-        sqlite3_vfs& v = s.vfs;
-        v.iVersion = 2;
-        v.szOsFile = static_cast<int>(sizeof(File)) + s.real->szOsFile;
-        v.mxPathname = s.real->mxPathname;
-        v.zName = "hexland-in-process";
-        v.pAppData = &s;
+        test::PassOn(s.shim, "hexland-in-process", static_cast<int>(sizeof(File)), &s);
+        sqlite3_vfs& v = s.shim.vfs;
         v.xOpen = Open;
         v.xDelete = Delete;
-        v.xAccess = Access;
-        v.xFullPathname = FullPathname;
-        v.xDlOpen = DlOpen;
-        v.xDlError = DlError;
-        v.xDlSym = DlSym;
-        v.xDlClose = DlClose;
-        v.xRandomness = Randomness;
-        v.xSleep = Sleep;
-        v.xCurrentTime = CurrentTime;
-        v.xGetLastError = GetLastError;
-        v.xCurrentTimeInt64 = CurrentTimeInt64;
         sqlite3_vfs_register(&v, 1);
     });
 }

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "support/vfs_shim.h"
+
 namespace hex::power_loss {
 
 const char* NameOf(Loss loss) {
@@ -120,8 +122,7 @@ std::string AfterLoss(const Record& record, Loss loss, std::mt19937_64& rng) {
 
 struct PowerLossVfs::State {
     mutable std::mutex mutex;
-    sqlite3_vfs vfs{};
-    sqlite3_vfs* real = nullptr;
+    test::VfsShim shim;
     std::map<std::string, std::shared_ptr<Record>> files;
     bool lost = false;
     long loseAt = 0;
@@ -311,7 +312,7 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* ou
     file->base.pMethods = nullptr;
     file->state = &s;
     file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
-    const int rc = s.real->xOpen(s.real, name, file->real, flags, outFlags);
+    const int rc = s.shim.real->xOpen(s.shim.real, name, file->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         file->~File();
         return rc;
@@ -337,7 +338,7 @@ int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     State& s = StateOf(vfs);
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.Tick()) return SQLITE_IOERR_DELETE;
-    const int rc = s.real->xDelete(s.real, name, syncDir);
+    const int rc = s.shim.real->xDelete(s.shim.real, name, syncDir);
     if (rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT) {
         auto it = s.files.find(name);
         if (it != s.files.end()) {
@@ -348,85 +349,14 @@ int Delete(sqlite3_vfs* vfs, const char* name, int syncDir) {
     return rc;
 }
 
-int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xAccess(real, name, flags, out);
-}
-
-int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xFullPathname(real, name, size, out);
-}
-
-void* DlOpen(sqlite3_vfs* vfs, const char* name) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xDlOpen(real, name);
-}
-
-void DlError(sqlite3_vfs* vfs, int size, char* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    real->xDlError(real, size, out);
-}
-
-void (*DlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xDlSym(real, handle, symbol);
-}
-
-void DlClose(sqlite3_vfs* vfs, void* handle) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    real->xDlClose(real, handle);
-}
-
-int Randomness(sqlite3_vfs* vfs, int size, char* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xRandomness(real, size, out);
-}
-
-int Sleep(sqlite3_vfs* vfs, int microseconds) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xSleep(real, microseconds);
-}
-
-int CurrentTime(sqlite3_vfs* vfs, double* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xCurrentTime(real, out);
-}
-
-int GetLastError(sqlite3_vfs* vfs, int size, char* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xGetLastError ? real->xGetLastError(real, size, out) : 0;
-}
-
-int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
-    sqlite3_vfs* real = StateOf(vfs).real;
-    return real->xCurrentTimeInt64(real, out);
-}
-
 }  // namespace
 
 PowerLossVfs::PowerLossVfs() : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.real = sqlite3_vfs_find(nullptr);
-    sqlite3_vfs& v = s.vfs;
-    v.iVersion = 2;
-    v.szOsFile = static_cast<int>(sizeof(File)) + s.real->szOsFile;
-    v.mxPathname = s.real->mxPathname;
-    v.zName = "hexland-power-loss";
-    v.pAppData = &s;
+    test::PassOn(s.shim, "hexland-power-loss", static_cast<int>(sizeof(File)), &s);
+    sqlite3_vfs& v = s.shim.vfs;
     v.xOpen = Open;
     v.xDelete = Delete;
-    v.xAccess = Access;
-    v.xFullPathname = FullPathname;
-    v.xDlOpen = DlOpen;
-    v.xDlError = DlError;
-    v.xDlSym = DlSym;
-    v.xDlClose = DlClose;
-    v.xRandomness = Randomness;
-    v.xSleep = Sleep;
-    v.xCurrentTime = CurrentTime;
-    v.xGetLastError = GetLastError;
-    v.xCurrentTimeInt64 = CurrentTimeInt64;
     sqlite3_vfs_register(&v, 1);
 }
 

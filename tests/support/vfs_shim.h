@@ -1,0 +1,71 @@
+#pragma once
+// A file layer for tests over SQLite's default one: what it does not change it
+// passes on. `PassOn` sets every call of the layer to the default one's; the
+// layer then sets its own open, and whatever else it changes, and registers.
+
+#include <sqlite3.h>
+
+namespace hex::test {
+
+// A layer's registration with the default layer under it. `vfs` comes first,
+// so that the sqlite3_vfs of a call leads back to it.
+struct VfsShim {
+    sqlite3_vfs vfs{};
+    sqlite3_vfs* real = nullptr;
+};
+
+inline sqlite3_vfs* RealOf(sqlite3_vfs* vfs) {
+    return reinterpret_cast<VfsShim*>(vfs)->real;
+}
+
+// Over the default layer, as `name`: a file of the layer is `fileBytes` of its
+// own followed by the default layer's file; `appData` is the layer's state.
+inline void PassOn(VfsShim& shim, const char* name, int fileBytes, void* appData) {
+    shim.real = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs& v = shim.vfs;
+    v.iVersion = 2;
+    v.szOsFile = fileBytes + shim.real->szOsFile;
+    v.mxPathname = shim.real->mxPathname;
+    v.zName = name;
+    v.pAppData = appData;
+    v.xOpen = [](sqlite3_vfs* vfs, const char* n, sqlite3_file* f, int flags, int* out) {
+        return RealOf(vfs)->xOpen(RealOf(vfs), n, f, flags, out);
+    };
+    v.xDelete = [](sqlite3_vfs* vfs, const char* n, int syncDir) {
+        return RealOf(vfs)->xDelete(RealOf(vfs), n, syncDir);
+    };
+    v.xAccess = [](sqlite3_vfs* vfs, const char* n, int flags, int* out) {
+        return RealOf(vfs)->xAccess(RealOf(vfs), n, flags, out);
+    };
+    v.xFullPathname = [](sqlite3_vfs* vfs, const char* n, int size, char* out) {
+        return RealOf(vfs)->xFullPathname(RealOf(vfs), n, size, out);
+    };
+    v.xDlOpen = [](sqlite3_vfs* vfs, const char* n) {
+        return RealOf(vfs)->xDlOpen(RealOf(vfs), n);
+    };
+    v.xDlError = [](sqlite3_vfs* vfs, int size, char* out) {
+        RealOf(vfs)->xDlError(RealOf(vfs), size, out);
+    };
+    v.xDlSym = [](sqlite3_vfs* vfs, void* handle, const char* symbol) {
+        return RealOf(vfs)->xDlSym(RealOf(vfs), handle, symbol);
+    };
+    v.xDlClose = [](sqlite3_vfs* vfs, void* handle) { RealOf(vfs)->xDlClose(RealOf(vfs), handle); };
+    v.xRandomness = [](sqlite3_vfs* vfs, int size, char* out) {
+        return RealOf(vfs)->xRandomness(RealOf(vfs), size, out);
+    };
+    v.xSleep = [](sqlite3_vfs* vfs, int microseconds) {
+        return RealOf(vfs)->xSleep(RealOf(vfs), microseconds);
+    };
+    v.xCurrentTime = [](sqlite3_vfs* vfs, double* out) {
+        return RealOf(vfs)->xCurrentTime(RealOf(vfs), out);
+    };
+    v.xGetLastError = [](sqlite3_vfs* vfs, int size, char* out) {
+        sqlite3_vfs* real = RealOf(vfs);
+        return real->xGetLastError ? real->xGetLastError(real, size, out) : 0;
+    };
+    v.xCurrentTimeInt64 = [](sqlite3_vfs* vfs, sqlite3_int64* out) {
+        return RealOf(vfs)->xCurrentTimeInt64(RealOf(vfs), out);
+    };
+}
+
+}  // namespace hex::test
