@@ -250,26 +250,6 @@ int Sync(sqlite3_file*, int) {
     return SQLITE_OK;
 }
 
-int FileSize(sqlite3_file* f, sqlite3_int64* size) {
-    File& file = Of(f);
-    return file.real->pMethods->xFileSize(file.real, size);
-}
-
-int FileControl(sqlite3_file* f, int op, void* arg) {
-    File& file = Of(f);
-    return file.real->pMethods->xFileControl(file.real, op, arg);
-}
-
-int SectorSize(sqlite3_file* f) {
-    File& file = Of(f);
-    return file.real->pMethods->xSectorSize(file.real);
-}
-
-int DeviceCharacteristics(sqlite3_file* f) {
-    File& file = Of(f);
-    return file.real->pMethods->xDeviceCharacteristics(file.real);
-}
-
 int Fetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
     File& file = Of(f);
     if (file.real->pMethods->iVersion < 3 || !file.real->pMethods->xFetch) {
@@ -285,19 +265,21 @@ int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* at) {
     return file.real->pMethods->xUnfetch(file.real, offset, at);
 }
 
+using Calls = test::PassOnFile<File>;
+
 const sqlite3_io_methods kMethods = {3,
                                      Close,
                                      Read,
                                      Write,
                                      Truncate,
                                      Sync,
-                                     FileSize,
+                                     Calls::FileSize,
                                      Lock,
                                      Unlock,
                                      CheckReservedLock,
-                                     FileControl,
-                                     SectorSize,
-                                     DeviceCharacteristics,
+                                     Calls::FileControl,
+                                     Calls::SectorSize,
+                                     Calls::DeviceCharacteristics,
                                      ShmMap,
                                      ShmLock,
                                      ShmBarrier,

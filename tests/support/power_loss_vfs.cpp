@@ -225,11 +225,6 @@ int Sync(sqlite3_file* f, int flags) {
     return SQLITE_OK;
 }
 
-int FileSize(sqlite3_file* f, sqlite3_int64* size) {
-    File& file = Of(f);
-    return file.real->pMethods->xFileSize(file.real, size);
-}
-
 int Lock(sqlite3_file* f, int level) {
     File& file = Of(f);
     return file.real->pMethods->xLock(file.real, level);
@@ -243,21 +238,6 @@ int Unlock(sqlite3_file* f, int level) {
 int CheckReservedLock(sqlite3_file* f, int* out) {
     File& file = Of(f);
     return file.real->pMethods->xCheckReservedLock(file.real, out);
-}
-
-int FileControl(sqlite3_file* f, int op, void* arg) {
-    File& file = Of(f);
-    return file.real->pMethods->xFileControl(file.real, op, arg);
-}
-
-int SectorSize(sqlite3_file* f) {
-    File& file = Of(f);
-    return file.real->pMethods->xSectorSize(file.real);
-}
-
-int DeviceCharacteristics(sqlite3_file* f) {
-    File& file = Of(f);
-    return file.real->pMethods->xDeviceCharacteristics(file.real);
 }
 
 int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
@@ -280,6 +260,8 @@ int ShmUnmap(sqlite3_file* f, int deleteFlag) {
     return file.real->pMethods->xShmUnmap(file.real, deleteFlag);
 }
 
+using Calls = test::PassOnFile<File>;
+
 // Version 2: the shared-memory index of a write-ahead log, and no memory
 // mapping of the file (every read goes through Read).
 const sqlite3_io_methods kMethods = {2,
@@ -288,13 +270,13 @@ const sqlite3_io_methods kMethods = {2,
                                      Write,
                                      Truncate,
                                      Sync,
-                                     FileSize,
+                                     Calls::FileSize,
                                      Lock,
                                      Unlock,
                                      CheckReservedLock,
-                                     FileControl,
-                                     SectorSize,
-                                     DeviceCharacteristics,
+                                     Calls::FileControl,
+                                     Calls::SectorSize,
+                                     Calls::DeviceCharacteristics,
                                      ShmMap,
                                      ShmLock,
                                      ShmBarrier,

@@ -68,4 +68,21 @@ inline void PassOn(VfsShim& shim, const char* name, int fileBytes, void* appData
     };
 }
 
+// The calls of a layer's file that it passes on as they are; a `File` of the
+// layer holds the default layer's file as `real`.
+template <class File>
+struct PassOnFile {
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static int FileSize(sqlite3_file* f, sqlite3_int64* size) {
+        return Real(f)->pMethods->xFileSize(Real(f), size);
+    }
+    static int FileControl(sqlite3_file* f, int op, void* arg) {
+        return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+    }
+    static int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+    static int DeviceCharacteristics(sqlite3_file* f) {
+        return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+    }
+};
+
 }  // namespace hex::test
