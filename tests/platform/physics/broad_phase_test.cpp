@@ -229,6 +229,24 @@ TEST(BroadPhase, CellsThatEmptyAndFillAgainStayFindable) {
     }
 }
 
+// The items a query visits, in the order it visits them.
+std::vector<uint32_t> QueryVisits(BroadPhase& grid, const Bounds& box, bool bodiedOnly) {
+    std::vector<uint32_t> visits;
+    grid.Query(
+        box, [&](uint32_t id) { visits.push_back(id); }, bodiedOnly);
+    return visits;
+}
+
+// The items a ray of 40 units walks past, in the order it meets them.
+std::vector<uint32_t> RayVisits(BroadPhase& grid, const glm::vec3& origin, const glm::vec3& dir) {
+    std::vector<uint32_t> visits;
+    grid.WalkRay(origin, dir, 40.0f, [&](uint32_t id) {
+        visits.push_back(id);
+        return INFINITY;
+    });
+    return visits;
+}
+
 // Items that leave are let go of by their cells later, many at once; the visits
 // of every query and ray after that must be the ones (and in the order) of a
 // grid that let go of each at once, also when the same ids come back, cells
@@ -271,23 +289,15 @@ TEST(BroadPhase, ItemsLetGoOfTogetherLeaveTheGridAsOneByOne) {
             if ((q + round) % 2 == 0) {
                 const Bounds box = randomBox();
                 const bool bodiedOnly = q % 4 < 2;
-                together.Query(
-                    box, [&](uint32_t id) { a.push_back(id); }, bodiedOnly);
-                atOnce.Query(
-                    box, [&](uint32_t id) { b.push_back(id); }, bodiedOnly);
+                a = QueryVisits(together, box, bodiedOnly);
+                b = QueryVisits(atOnce, box, bodiedOnly);
             } else {
                 const glm::vec3 origin(unit(random) * 30.0f - 15.0f, 0.0f,
                                        unit(random) * 30.0f - 15.0f);
                 const glm::vec3 dir =
                     glm::normalize(glm::vec3(unit(random) - 0.5f, 0.0f, unit(random) - 0.5f));
-                auto note = [](std::vector<uint32_t>* out) {
-                    return [out](uint32_t id) {
-                        out->push_back(id);
-                        return INFINITY;
-                    };
-                };
-                together.WalkRay(origin, dir, 40.0f, note(&a));
-                atOnce.WalkRay(origin, dir, 40.0f, note(&b));
+                a = RayVisits(together, origin, dir);
+                b = RayVisits(atOnce, origin, dir);
             }
             ASSERT_EQ(a, b) << "round " << round << " look " << q;
         }
@@ -437,23 +447,15 @@ TEST_P(EmptyingTest, GridEmptiedInOneBatchFillsAgainAsOneEmptiedItemByItem) {
             if (q % 3 != 2) {
                 const Bounds box = randomBox(q);
                 const bool bodiedOnly = q % 3 == 1;
-                together.Query(
-                    box, [&](uint32_t id) { a.push_back(id); }, bodiedOnly);
-                atOnce.Query(
-                    box, [&](uint32_t id) { b.push_back(id); }, bodiedOnly);
+                a = QueryVisits(together, box, bodiedOnly);
+                b = QueryVisits(atOnce, box, bodiedOnly);
             } else {
                 const glm::vec3 origin(unit(random) * 30.0f - 15.0f, unit(random) - 0.5f,
                                        unit(random) * 30.0f - 15.0f);
                 const glm::vec3 dir =
                     glm::normalize(glm::vec3(unit(random) - 0.5f, 0.0f, unit(random) - 0.5f));
-                auto note = [](std::vector<uint32_t>* out) {
-                    return [out](uint32_t id) {
-                        out->push_back(id);
-                        return INFINITY;
-                    };
-                };
-                together.WalkRay(origin, dir, 40.0f, note(&a));
-                atOnce.WalkRay(origin, dir, 40.0f, note(&b));
+                a = RayVisits(together, origin, dir);
+                b = RayVisits(atOnce, origin, dir);
             }
             ASSERT_EQ(a, b) << when << ", look " << q;
         }
