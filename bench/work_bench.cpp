@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -228,19 +229,36 @@ BENCHMARK(BM_SpawnTileLikeTiles)->Apply(PerItemArgs)->Unit(benchmark::kMilliseco
 // Destroying n tiles, the frame end that takes them out, and the scene's release
 // of their memory (the unload at a level's end).
 void BM_DestroyAndReleaseTileLikeTiles(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const int n = static_cast<int>(state.range(0));
+    // What each of the three steps costs a tile, so that the one that grows shows.
+    Clock::duration destroy{}, frame{}, release{};
     for (auto _ : state) {
         state.PauseTiming();
         auto field = std::make_unique<TileField>(n);
         state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         for (GameObject* tile : field->tiles) field->engine.scene().Destroy(tile);
+        const Clock::time_point destroyed = Clock::now();
         field->engine.Step(kFrame);
+        const Clock::time_point stepped = Clock::now();
         field->engine.scene().Unload(false);
+        const Clock::time_point released = Clock::now();
+        destroy += destroyed - start;
+        frame += stepped - destroyed;
+        release += released - stepped;
         state.PauseTiming();
         field.reset();
         state.ResumeTiming();
     }
     state.counters["per_item"] = PerItem(static_cast<double>(n));
+    const auto perTile = [&](Clock::duration d) {
+        const double tiles = static_cast<double>(n) * static_cast<double>(state.iterations());
+        return std::chrono::duration<double, std::nano>(d).count() / tiles;
+    };
+    state.counters["destroy_ns"] = perTile(destroy);
+    state.counters["frame_ns"] = perTile(frame);
+    state.counters["release_ns"] = perTile(release);
 }
 BENCHMARK(BM_DestroyAndReleaseTileLikeTiles)->Apply(PerItemArgs)->Unit(benchmark::kMillisecond);
 
