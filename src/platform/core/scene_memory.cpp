@@ -222,31 +222,32 @@ void* SceneMemory::AllocateInNewBlock(size_t size, size_t align) {
     return Place(block, place(block), size);
 }
 
-void SceneMemory::Release(void* memory) {
-    if (!memory) return;
-    Header* header = static_cast<Header*>(memory) - 1;
-    Block* block =
-        reinterpret_cast<Block*>(static_cast<char*>(memory) - (header->offset & ~kCounted));
-    if (header->offset & kCounted) {
-        header->offset &= ~kCounted;
-        --block->counted;
-    }
-    HEX_POISON(header, sizeof(Header) + header->size);
-    if (--block->live > 0) return;
+void SceneMemory::Emptied(Block* block) {
     if (block->owner && block->owner->current_ == block) {
-        // The block being filled is kept and filled again from its start.
         block->used = sizeof(Block);
         return;
     }
     FreeBlock(block);
 }
 
+void SceneMemory::Release(void* memory) {
+    if (!memory) return;
+    Header* header = HeaderOf(memory);
+    Block* block = BlockOf(memory);
+    if (header->offset & kCounted) {
+        header->offset &= ~kCounted;
+        --block->counted;
+    }
+    HEX_POISON(header, sizeof(Header) + header->size);
+    if (--block->live == 0) Emptied(block);
+}
+
 void SceneMemory::CancelReleaseLater(void* memory) {
     if (!memory) return;
-    Header* header = static_cast<Header*>(memory) - 1;
+    Header* header = HeaderOf(memory);
     if (!(header->offset & kCounted)) return;
+    --BlockOf(memory)->counted;
     header->offset &= ~kCounted;
-    --reinterpret_cast<Block*>(static_cast<char*>(memory) - header->offset)->counted;
 }
 
 void SceneMemory::ReleaseCounted() {
@@ -257,13 +258,7 @@ void SceneMemory::ReleaseCounted() {
         if (b->counted > 0) {
             b->live -= b->counted;
             b->counted = 0;
-            if (b->live == 0) {
-                if (current_ == b) {
-                    b->used = sizeof(Block);
-                } else {
-                    FreeBlock(b);
-                }
-            }
+            if (b->live == 0) Emptied(b);
         }
         b = next;
     }

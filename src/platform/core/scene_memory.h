@@ -44,9 +44,9 @@ public:
     // destructor has nothing to do need not read it again. The memory stays
     // readable until then.
     static void ReleaseLater(void* memory) {
-        Header* header = static_cast<Header*>(memory) - 1;
+        Header* header = HeaderOf(memory);
         if (header->offset & kCounted) return;
-        ++reinterpret_cast<Block*>(static_cast<char*>(memory) - header->offset)->counted;
+        ++BlockOf(memory)->counted;
         header->offset |= kCounted;
     }
     // Undoes ReleaseLater: the memory is given back by Release again.
@@ -81,6 +81,11 @@ private:
         uint32_t size;
     };
     static constexpr uint32_t kCounted = 1;
+    static Header* HeaderOf(void* memory) { return static_cast<Header*>(memory) - 1; }
+    static Block* BlockOf(void* memory) {
+        return reinterpret_cast<Block*>(static_cast<char*>(memory) -
+                                        (HeaderOf(memory)->offset & ~kCounted));
+    }
     static void* Place(Block* block, size_t offset, size_t size) {
         char* base = reinterpret_cast<char*>(block);
         HEX_UNPOISON(base + offset - sizeof(Header), sizeof(Header) + size);
@@ -94,6 +99,9 @@ private:
     void* AllocateInNewBlock(size_t size, size_t align);
     Block* NewBlock(size_t capacity);
     static void FreeBlock(Block* block);
+    // A block that holds nothing any more: the one being filled is filled again
+    // from its start, any other goes.
+    static void Emptied(Block* block);
 
     Block* first_ = nullptr;    // every block, linked
     Block* current_ = nullptr;  // the block being filled
