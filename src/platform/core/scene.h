@@ -100,7 +100,7 @@ private:
     // record for references, is counted as released at the unload without
     // being read again (see SceneMemory::ReleaseLater), until something makes
     // its destructor's work needed after all (EndUnplainly).
-    bool EndPlainly(GameObject& object);
+    void EndPlainly(GameObject& object);
     void EndUnplainly(GameObject& object);
     void PrefetchCopiesFrom(const GameObject& root);
     void RemoveRootLater(GameObject* root);

@@ -123,16 +123,15 @@ inline void ForEachPiece(GameObject& object, const ComponentList& components,
 }
 }  // namespace
 
-bool Scene::EndPlainly(GameObject& o) {
-    if (!o.componentsEndPlainly_ || o.life_) return false;
-    if (o.transform_.children_.get_allocator().memory() != &memory_) return false;
+void Scene::EndPlainly(GameObject& o) {
+    if (!o.componentsEndPlainly_ || o.life_) return;
+    if (o.transform_.children_.get_allocator().memory() != &memory_) return;
     for (const ComponentPtr& c : o.components_) {
-        if (c->life_) return false;
+        if (c->life_) return;
     }
     ForEachPiece(o, o.components_, o.transform_.children_,
                  [](void* piece) { SceneMemory::ReleaseLater(piece); });
     o.endedPlainly_ = true;
-    return true;
 }
 
 void Scene::EndUnplainly(GameObject& o) {
