@@ -225,41 +225,6 @@ int Sync(sqlite3_file* f, int flags) {
     return SQLITE_OK;
 }
 
-int Lock(sqlite3_file* f, int level) {
-    File& file = Of(f);
-    return file.real->pMethods->xLock(file.real, level);
-}
-
-int Unlock(sqlite3_file* f, int level) {
-    File& file = Of(f);
-    return file.real->pMethods->xUnlock(file.real, level);
-}
-
-int CheckReservedLock(sqlite3_file* f, int* out) {
-    File& file = Of(f);
-    return file.real->pMethods->xCheckReservedLock(file.real, out);
-}
-
-int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-    File& file = Of(f);
-    return file.real->pMethods->xShmMap(file.real, page, size, extend, out);
-}
-
-int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    File& file = Of(f);
-    return file.real->pMethods->xShmLock(file.real, offset, n, flags);
-}
-
-void ShmBarrier(sqlite3_file* f) {
-    File& file = Of(f);
-    file.real->pMethods->xShmBarrier(file.real);
-}
-
-int ShmUnmap(sqlite3_file* f, int deleteFlag) {
-    File& file = Of(f);
-    return file.real->pMethods->xShmUnmap(file.real, deleteFlag);
-}
-
 using Calls = test::PassOnFile<File>;
 
 // Version 2: the shared-memory index of a write-ahead log, and no memory
@@ -271,16 +236,16 @@ const sqlite3_io_methods kMethods = {2,
                                      Truncate,
                                      Sync,
                                      Calls::FileSize,
-                                     Lock,
-                                     Unlock,
-                                     CheckReservedLock,
+                                     Calls::Lock,
+                                     Calls::Unlock,
+                                     Calls::CheckReservedLock,
                                      Calls::FileControl,
                                      Calls::SectorSize,
                                      Calls::DeviceCharacteristics,
-                                     ShmMap,
-                                     ShmLock,
-                                     ShmBarrier,
-                                     ShmUnmap,
+                                     Calls::ShmMap,
+                                     Calls::ShmLock,
+                                     Calls::ShmBarrier,
+                                     Calls::ShmUnmap,
                                      nullptr,
                                      nullptr};
 

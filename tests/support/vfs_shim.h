@@ -83,6 +83,23 @@ struct PassOnFile {
     static int DeviceCharacteristics(sqlite3_file* f) {
         return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
     }
+    static int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+    static int Unlock(sqlite3_file* f, int level) {
+        return Real(f)->pMethods->xUnlock(Real(f), level);
+    }
+    static int CheckReservedLock(sqlite3_file* f, int* out) {
+        return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+    }
+    static int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+    }
+    static int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+    }
+    static void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+    static int ShmUnmap(sqlite3_file* f, int deleteFlag) {
+        return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag);
+    }
 };
 
 }  // namespace hex::test
